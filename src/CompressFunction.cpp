@@ -12,7 +12,7 @@ CompressResult CompressFunction::compress(QString inputPath, QString outputDir, 
     result.code = m_compressor->compress(inputPath, outputDir, password);
     // Also after a failure, so that the log and the caller can name the file the run was meant to write.
     // Both parts go in at once: a folder named like "100%2" must not take in the file name.
-    result.outputPath = QStringLiteral("%1/%2").arg(outputDir, m_compressor->outputFileName());
+    result.outputPath = QStringLiteral("%1/%2").arg(m_compressor->outputFolder(), m_compressor->outputFileName());
     return result;
 }
 

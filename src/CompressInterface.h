@@ -16,6 +16,9 @@ public:
 
     // The file name (no folder) that the last compress chose, also after a failed run.
     QString outputFileName() const { return m_outputFileName; }
+    // The folder that the last compress wrote into: its output folder, or where that folder had gone when it was
+    // moved during the run.
+    QString outputFolder() const { return m_outputFolder; }
     // Size in bytes of the file written by the last successful run; 0 before one.
     qint64 outputSize() const { return m_outputSize; }
 
@@ -28,4 +31,5 @@ protected:
     int m_customValue = 5;
     int m_level = 0;
     QString m_outputFileName;
+    QString m_outputFolder;
 };

@@ -138,6 +138,7 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
 {
     const QString inputName = QFileInfo(inputPath).fileName();
     m_outputFileName = inputName;
+    m_outputFolder = outputDir;
     // No folder is no place to write to: "" + "/" + name would land in the root folder.
     if (outputDir.isEmpty()) {
         LOG_WARNING("GSCompressor::compress") << "No output folder for" << inputPath;
@@ -155,18 +156,26 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
     // The name the output would get now; it is chosen again once the output is whole, when others may have taken it.
     makeUniqueFileName(outputDir, m_outputFileName, 0);
 
-    // Ghostscript writes into a hidden part file, which gets the output name only once it is whole: a run that is cut
-    // short (the program killed, the computer off) leaves nothing under a name that the user takes for a result.
-    platform::OpenFile part;
-    const QString partPath = createPartFile(outputDir, inputName, &error, &part);
-    if (partPath.isEmpty()) {
+    // Held open for the whole run: the part file is made, checked and named in this very folder, so that a folder put
+    // in its place meanwhile never receives a file that was not checked.
+    const platform::OpenFile folder = platform::openFolder(outputDir, &error);
+    if (!folder.isOpen()) {
         LOG_WARNING("GSCompressor::compress") << "Cannot write into" << outputDir << error;
         return gs_error_invalidfileaccess;
     }
+    // Ghostscript writes into a hidden part file, which gets the output name only once it is whole: a run that is cut
+    // short (the program killed, the computer off) leaves nothing under a name that the user takes for a result.
+    platform::OpenFile part;
+    const QString partName = createPartFile(folder.descriptor(), inputName, &error, &part);
+    if (partName.isEmpty()) {
+        LOG_WARNING("GSCompressor::compress") << "Cannot write into" << outputDir << error;
+        return gs_error_invalidfileaccess;
+    }
+    const QString partPath = QDir(outputDir).filePath(partName);
     bool placed = false;
-    const auto removePartFile = qScopeGuard([&partPath, &placed] {
+    const auto removePartFile = qScopeGuard([&folder, &partName, &placed] {
         if (!placed)
-            QFile::remove(partPath);
+            platform::removeFileIn(folder.descriptor(), partName);
     });
 
     // Counted first: the output must have as many pages. The time limit grows with the page objects alone, for a page
@@ -249,9 +258,12 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
         return BadOutputCode;
     }
 
-    const qint64 size = QFileInfo(partPath).size();
+    QFile written;
+    const qint64 size = written.open(part.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+                            ? written.size()
+                            : QFileInfo(partPath).size();
     QString placedName = inputName;
-    if (!placeUnderUniqueName(partPath, outputDir, placedName, &error)) {
+    if (!placeUnderUniqueName(folder.descriptor(), part.descriptor(), partName, placedName, &error)) {
         LOG_WARNING("GSCompressor::compress")
             << "Cannot store the output as" << placedName << "in" << outputDir << error;
         m_outputFileName = placedName;
@@ -259,6 +271,18 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
     }
     placed = true;
     m_outputFileName = placedName;
+    if (!platform::leadsTo(outputDir, folder.descriptor())) {
+        // Renamed or replaced during the run: the output is where the folder went.
+        const QString now = platform::currentPath(folder.descriptor());
+        LOG_WARNING("GSCompressor::compress")
+            << qUtf8Printable(QStringLiteral("The output folder %1 was moved or replaced during the run: the output "
+                                             "of %2 was placed as %3 in the folder that was opened, which is now %4")
+                                  .arg(outputDir, inputPath, placedName,
+                                       now.isEmpty() ? QStringLiteral("gone") : now));
+        if (now.isEmpty())
+            return gs_error_ioerror;
+        m_outputFolder = now;
+    }
     m_outputSize = size;
     return 0;
 }

@@ -157,6 +157,14 @@ void TestUniqueFileName::danglingLinkIsTaken()
     QVERIFY(placeUnderUniqueName(part, dir.path(), name));
     QCOMPARE(name, QStringLiteral("a_1.pdf"));
     QVERIFY(!QFileInfo::exists(target));
+
+    // Nor is a new file made through it.
+    const platform::OpenFile folder = platform::openFolder(dir.path(), nullptr);
+    bool taken = false;
+    QString error;
+    QVERIFY(!platform::createNewFileIn(folder.descriptor(), QStringLiteral("a.pdf"), &error, &taken).isOpen());
+    QVERIFY(taken);
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestUniqueFileName::partFileNames_data()
@@ -180,7 +188,9 @@ void TestUniqueFileName::partFileNames()
     if (!folder.isEmpty()) {
         QString error;
         QCOMPARE(createPartFile(folder, fileName, &error), QString());
+        // The system's reason, not a name that seemed taken.
         QVERIFY(!error.isEmpty());
+        QVERIFY2(!error.contains(QStringLiteral("no free name")), qPrintable(error));
         return;
     }
     QTemporaryDir dir;

@@ -15,15 +15,6 @@ namespace platform {
 
 namespace {
 
-int openForFlushing(const QByteArray& path, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // EINVAL: the file system has nothing it could flush (it writes through, or keeps nothing on a disk).
 bool flushDescriptor(int fd)
 {
@@ -41,18 +32,6 @@ bool failWith(QString* error, int code)
     return false;
 }
 
-// A new name that reached only the page cache is lost with a power cut, together with the file it names. Failing
-// here changes nothing that has been done, so it is not reported.
-void flushFolderOf(const QByteArray& path)
-{
-    const int fd =
-        openForFlushing(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return;
-    flushDescriptor(fd);
-    ::close(fd);
-}
-
 // What a file system (or kernel) says when it does not know the flag: NFS and some FUSE file systems.
 bool refusesNoReplace(int code)
 {
@@ -65,10 +44,31 @@ bool refusesLinks(int code)
     return code == EPERM || code == ENOSYS || code == EOPNOTSUPP;
 }
 
-MoveResult moved(const QByteArray& to)
+// A new name that reached only the page cache is lost with a power cut, together with the file it names. Failing
+// here changes nothing that has been done, so it is not reported. A folder that was opened without the right to read
+// it cannot be flushed.
+MoveResult moved(int folder)
 {
-    flushFolderOf(to);
+    flushDescriptor(folder);
     return MoveResult::Moved;
+}
+
+// The umask of the process, which no call reads without changing it (and so racing other threads).
+mode_t currentUmask()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return static_cast<mode_t>(mask & 0777);
+            }
+        }
+    }
+    // What most systems are set up with.
+    return 022;
 }
 
 MoveResult takenOrFailed(int code, QString* error)
@@ -126,45 +126,100 @@ OpenFile openRegularFile(const QString& path, QString* error, bool* missing)
     return file;
 }
 
-OpenFile createNewFile(const QString& path, QString* error, bool* taken)
+OpenFile openFolder(const QString& path, QString* error)
 {
+    const QByteArray name = QFile::encodeName(path);
     int fd;
     do {
-        // O_EXCL fails on a link too, dangling or not.
-        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
-    *taken = fd < 0 && errno == EEXIST;
+    // A folder that may be written to but not read: it still takes files and names.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         failWith(error, errno);
     return OpenFile(fd);
 }
 
-bool flushToDisk(const QString& path, QString* error)
+bool leadsTo(const QString& path, int folder)
 {
-    const int fd = openForFlushing(QFile::encodeName(path), O_RDONLY);
-    if (fd < 0)
-        return failWith(error, errno);
-    const bool flushed = flushDescriptor(fd);
-    const int code = errno;
-    ::close(fd);
-    return flushed || failWith(error, code);
+    struct stat named = {};
+    struct stat opened = {};
+    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(folder, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
-MoveResult moveWithoutReplacing(const QString& fromPath, const QString& toPath, QString* error)
+QString currentPath(int folder)
 {
-    const QByteArray from = QFile::encodeName(fromPath);
-    const QByteArray to = QFile::encodeName(toPath);
+    struct stat opened = {};
+    if (::fstat(folder, &opened) != 0 || opened.st_nlink == 0)
+        return QString();
+    return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(folder)).symLinkTarget();
+}
 
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return moved(to);
+OpenFile createNewFileIn(int folder, const QString& name, QString* error, bool* taken)
+{
+    int fd;
+    do {
+        // O_EXCL fails on a link too, dangling or not. The user's alone while it is written: the mode that the user
+        // expects comes once it is whole. Made readable and writable here whatever the umask is, since Ghostscript
+        // opens it anew by a name that leads to this descriptor.
+        fd = ::openat(folder, QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                      0600);
+    } while (fd < 0 && errno == EINTR);
+    *taken = fd < 0 && errno == EEXIST;
+    if (fd < 0) {
+        failWith(error, errno);
+        return OpenFile();
+    }
+    OpenFile file(fd);
+    // A umask that takes the owner's rights away applies to the new file as well.
+    if (::fchmod(fd, 0600) != 0) {
+        failWith(error, errno);
+        ::unlinkat(folder, QFile::encodeName(name).constData(), 0);
+        return OpenFile();
+    }
+    return file;
+}
+
+bool giveNewFileMode(int file, QString* error)
+{
+    return ::fchmod(file, 0666 & ~currentUmask()) == 0 || failWith(error, errno);
+}
+
+Entry entryIn(int folder, const QString& name)
+{
+    struct stat status = {};
+    if (::fstatat(folder, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Entry::None : Entry::Other;
+    return S_ISDIR(status.st_mode) ? Entry::Folder : Entry::Other;
+}
+
+void removeFileIn(int folder, const QString& name)
+{
+    ::unlinkat(folder, QFile::encodeName(name).constData(), 0);
+}
+
+bool flushToDisk(int file, QString* error)
+{
+    return flushDescriptor(file) || failWith(error, errno);
+}
+
+MoveResult moveWithoutReplacing(int folder, const QString& fromName, const QString& toName, QString* error)
+{
+    const QByteArray from = QFile::encodeName(fromName);
+    const QByteArray to = QFile::encodeName(toName);
+
+    if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
+        return moved(folder);
     if (!refusesNoReplace(errno))
         return takenOrFailed(errno, error);
 
     // A second name for the file, made only where none exists, and then the first one taken away.
-    if (::link(from.constData(), to.constData()) == 0) {
+    if (::linkat(folder, from.constData(), folder, to.constData(), 0) == 0) {
         // The file is in place; a leftover first name is a hidden temporary, which is no harm.
-        ::unlink(from.constData());
-        return moved(to);
+        ::unlinkat(folder, from.constData(), 0);
+        return moved(folder);
     }
     if (!refusesLinks(errno))
         return takenOrFailed(errno, error);
@@ -173,15 +228,15 @@ MoveResult moveWithoutReplacing(const QString& fromPath, const QString& toPath, 
     // file over it. Only that empty file can be replaced, and only for as long as the two calls take.
     int fd;
     do {
-        fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd = ::openat(folder, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return takenOrFailed(errno, error);
     ::close(fd);
-    if (::rename(from.constData(), to.constData()) == 0)
-        return moved(to);
+    if (::renameat(folder, from.constData(), folder, to.constData()) == 0)
+        return moved(folder);
     const int code = errno;
-    ::unlink(to.constData());
+    ::unlinkat(folder, to.constData(), 0);
     failWith(error, code);
     return MoveResult::Failed;
 }
