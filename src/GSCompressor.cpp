@@ -249,6 +249,15 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
             QStringLiteral("Ghostscript could not read %1: it found no page in it that it could draw").arg(inputPath));
         return BadOutputCode;
     }
+    // Ghostscript 10.0 cannot decode some JBIG2 scans: it leaves the picture out, writes the page without it and
+    // returns 0, so that the page would come out blank where the scan was.
+    if (outcome.imageLost) {
+        LOG_WARNING("GSCompressor::compress") << qUtf8Printable(
+            QStringLiteral("Ghostscript could not decode an image in %1 and would have left it out of the output, so "
+                           "nothing was written")
+                .arg(inputPath));
+        return BadOutputCode;
+    }
 
     // As written: qpdf rebuilds a file cut short by a full disk and would find its pages all the same.
     const qint64 outputPages = pdfPages(part.descriptor(), partPath, QString(), PdfRepair::Refused).pages;

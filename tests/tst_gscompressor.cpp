@@ -49,8 +49,10 @@ QByteArrayList commonCustom(const QByteArray& resolution, const QByteArray& mono
             "-dMonoImageResolution=" + monoResolution};
 }
 
-// What the stand-in for Ghostscript writes.
+// What the stand-in for Ghostscript writes; the output folder that it swaps for another, with a forged file in it.
 QByteArray g_standInOutput;
+QString g_swappedFolder;
+QString g_forgedOutput;
 
 // Warnings logged while a test runs, from any thread.
 QStringList g_warnings;
@@ -69,6 +71,16 @@ void recordWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
 QStringList filesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The files in path and its folders, links not followed.
+QStringList filesUnder(const QString& path)
+{
+    QStringList files;
+    QDirIterator entries(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files << entries.next();
+    return files;
 }
 
 QStringList warnings()
@@ -490,21 +502,30 @@ void TestGSCompressor::outputIsCheckedAsWritten_data()
     // What Ghostscript wrote, in a run that it reports as done with every code 0.
     QTest::addColumn<MakeFile>("make");
     QTest::addColumn<bool>("placed");
+    // While it is written, another user renames the output folder, puts a new one in its place and a forged file
+    // there under the part file's name.
+    QTest::addColumn<bool>("folderSwapped");
+    const MakeFile onePage = [](const QString& path) { return PdfFixtures::writePlain(path, 1); };
     // qpdf warns of it once it reads it, but no page needs it.
-    QTest::newRow("an empty object that nothing references") << MakeFile(PdfFixtures::writeUnusedEmptyObject) << true;
+    QTest::newRow("an empty object that nothing references")
+        << MakeFile(PdfFixtures::writeUnusedEmptyObject) << true << false;
     // As on a full disk. qpdf would rebuild the cross-reference table and find the page.
     QTest::newRow("cut short at its end")
-        << MakeFile([](const QString& path) { return PdfFixtures::writeTruncated(path, 1); }) << false;
+        << MakeFile([](const QString& path) { return PdfFixtures::writeTruncated(path, 1); }) << false << false;
     QTest::newRow("a page's contents missing")
-        << MakeFile([](const QString& path) { return PdfFixtures::writeMissingObject(path, 1); }) << false;
+        << MakeFile([](const QString& path) { return PdfFixtures::writeMissingObject(path, 1); }) << false << false;
+    QTest::newRow("a stream of a page's contents array missing")
+        << MakeFile(PdfFixtures::writeMissingStreamInContentsArray) << false << false;
+    QTest::newRow("output folder replaced during the run") << onePage << true << true;
 }
 
 void TestGSCompressor::outputIsCheckedAsWritten()
 {
     QFETCH(MakeFile, make);
     QFETCH(bool, placed);
+    QFETCH(bool, folderSwapped);
     QTemporaryDir in;
-    QTemporaryDir out;
+    QTemporaryDir shared;
     const QString input = in.filePath(QStringLiteral("one page.pdf"));
     const QString written = in.filePath(QStringLiteral("written.pdf"));
     QVERIFY(PdfFixtures::writePlain(input, 1));
@@ -512,7 +533,17 @@ void TestGSCompressor::outputIsCheckedAsWritten()
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     g_standInOutput = file.readAll();
+    g_swappedFolder = folderSwapped ? shared.filePath(QStringLiteral("out")) : QString();
+    QVERIFY(QDir(shared.path()).mkdir(QStringLiteral("out")));
+    QVERIFY(PdfFixtures::writePlain(g_forgedOutput = in.filePath(QStringLiteral("forged.pdf")), 3));
     platform::setGhostscriptStandIn([](int output) {
+        if (!g_swappedFolder.isEmpty()) {
+            const QString old = g_swappedFolder + QStringLiteral(".old");
+            QDir().rename(g_swappedFolder, old);
+            QDir().mkdir(g_swappedFolder);
+            for (const QString& part : QDir(old).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden))
+                QFile::copy(g_forgedOutput, QDir(g_swappedFolder).filePath(part));
+        }
         platform::GhostscriptOutcome outcome;
         outcome.end = platform::GhostscriptOutcome::End::Finished;
         outcome.pagesDrawn = 1;
@@ -523,9 +554,19 @@ void TestGSCompressor::outputIsCheckedAsWritten()
     const auto restore = qScopeGuard([] { platform::setGhostscriptStandIn(nullptr); });
 
     CompressFunction function;
-    const CompressResult result = function.compress(input, out.path(), QString());
+    const QString out = shared.filePath(QStringLiteral("out"));
+    const CompressResult result = function.compress(input, out, QString());
     QCOMPARE(result.code == 0, placed);
-    QCOMPARE(filesIn(out.path()), placed ? QStringList{QStringLiteral("one page.pdf")} : QStringList());
+    // The output is in the folder that was opened, wherever it went, and the forged file keeps its hidden name.
+    const QString opened = QFileInfo(folderSwapped ? out + QStringLiteral(".old") : out).canonicalFilePath();
+    QCOMPARE(filesIn(opened), placed ? QStringList{QStringLiteral("one page.pdf")} : QStringList());
+    if (folderSwapped) {
+        QCOMPARE(result.outputPath, opened + QStringLiteral("/one page.pdf"));
+        QCOMPARE(pdfPageCount(result.outputPath), 1);
+        QCOMPARE(filesIn(out).size(), 1);
+        QVERIFY(filesIn(out).at(0).endsWith(QStringLiteral(".part")));
+        QVERIFY(!warnings().filter(QStringLiteral("which is now ") + opened).isEmpty());
+    }
 }
 
 void TestGSCompressor::ghostscriptMessagesReachTheLog_data()
@@ -550,9 +591,10 @@ void TestGSCompressor::ghostscriptMessagesReachTheLog_data()
                                           << 64 << QString() << QStringLiteral("lines (") << qint64(128);
     QTest::newRow("the password echoed") << QByteArray("Command too long: -sPDFPassword=Geheim 42\n") << 1
                                          << QStringLiteral("Geheim 42") << QStringLiteral("(password)") << qint64(1);
+    // Longer than its mask: the password crosses the cut, its mask does not.
     QTest::newRow("the password where a line that never ends is cut")
-        << QByteArray(GhostscriptMessages::MaxLineBytes - 4, 'z') + "Geheim 42" << 1 << QStringLiteral("Geheim 42")
-        << QStringLiteral("(password)") << qint64(1);
+        << QByteArray(GhostscriptMessages::MaxLineBytes - 12, 'z') + "Geheimnis 4242" + QByteArray(16, 'z') << 1
+        << QStringLiteral("Geheimnis 4242") << QStringLiteral("(password)") << qint64(2);
 }
 
 void TestGSCompressor::ghostscriptMessagesReachTheLog()
@@ -584,8 +626,10 @@ void TestGSCompressor::ghostscriptMessagesReachTheLog()
     QVERIFY2(written <= GhostscriptMessages::MaxLoggedBytes + 1024,
              qPrintable(QStringLiteral("%1 lines, %2 bytes").arg(fromGhostscript.size()).arg(written)));
     // Not even a part of it.
-    if (!password.isEmpty())
+    if (!password.isEmpty()) {
+        QVERIFY(warnings().filter(password.left(password.size() / 2)).isEmpty());
         QVERIFY(warnings().filter(password.right(password.size() / 2)).isEmpty());
+    }
     if (lines >= 0) {
         // The lines logged are the first that came, in order; the rest are counted.
         QByteArrayList fed = piece.split('\n');
@@ -658,6 +702,11 @@ void TestGSCompressor::hostileEnvironment_data()
     // Another member of the group could swap the scratch folder for a link to a folder of the user's.
     QTest::newRow("temporary folder the group may write to, without sticky bit")
         << QByteArray() << QByteArray() << QString() << 0770 << QStringLiteral("others may write to it");
+    QTest::newRow("temporary folder anyone may write to, without sticky bit")
+        << QByteArray() << QByteArray() << QString() << 0757 << QStringLiteral("others may write to it");
+    // Mode -1: the folder is given to another user (nobody).
+    QTest::newRow("temporary folder of another user")
+        << QByteArray() << QByteArray() << QString() << -1 << QStringLiteral("belongs to another user");
 }
 
 void TestGSCompressor::hostileEnvironment()
@@ -669,8 +718,10 @@ void TestGSCompressor::hostileEnvironment()
     QFETCH(QString, logged);
     QTemporaryDir out;
     QTemporaryDir scratch;
-    if (temporaryMode != 0)
+    if (temporaryMode > 0)
         QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), static_cast<mode_t>(temporaryMode)), 0);
+    if (temporaryMode < 0 && ::chown(QFile::encodeName(scratch.path()).constData(), 65534, 65534) != 0)
+        QSKIP("Giving a folder to another user needs root");
     const SmallFileSystem outputSystem(out.path(), outputSize);
     const SmallFileSystem temporarySystem(scratch.path(), temporarySize);
     if ((!outputSize.isEmpty() && !outputSystem.isMounted()) ||
@@ -734,6 +785,9 @@ void TestGSCompressor::oneProcessServesAThread_data()
     // The request goes to a fresh process rather than wait for good.
     QTest::newRow("stopped while waiting, then a long request")
         << QStringList{"plain", "stop idle", "long password"} << QStringList{"A", "A", "B"};
+    // The request fits into the channel, but the process does not take it up: a fresh one does, in seconds.
+    QTest::newRow("stopped while waiting, then a short request")
+        << QStringList{"plain", "stop idle", "plain again"} << QStringList{"A", "A", "B"};
     // Not the fault of a process that served others: it would end a fresh one as well.
     QTest::newRow("a file-size limit ends a second run")
         << QStringList{"plain", "file size limit", "plain"} << QStringList{"A", "-", "B"};
@@ -798,7 +852,9 @@ void TestGSCompressor::oneProcessServesAThread()
             done = function.compress(input, out.path(), password);
             finished.release();
         });
-        finished.acquire();
+        // A run that would hold its thread for the time limit ends the test rather than keep it waiting.
+        if (!finished.tryAcquire(1, RunLimitMs))
+            qFatal("A run of %s did not end within a minute", qPrintable(input));
         return done;
     };
 
@@ -808,6 +864,10 @@ void TestGSCompressor::oneProcessServesAThread()
         g_warnings.clear();
         if (step == QLatin1String("plain")) {
             QCOMPARE(compress(m_plain).code, 0);
+        } else if (step == QLatin1String("plain again")) {
+            QCOMPARE(compress(m_plain).code, 0);
+            QVERIFY(!warnings().filter(QStringLiteral("did not take up the file within")).isEmpty());
+            QVERIFY(warnings().filter(QStringLiteral("time limit")).isEmpty());
         } else if (step == QLatin1String("bad")) {
             QVERIFY(compress(bad).code != 0);
         } else if (step == QLatin1String("crash")) {
@@ -857,6 +917,10 @@ void TestGSCompressor::oneProcessServesAThread()
             QVERIFY(QTest::qWaitFor(
                 [&] { return (child = ChildProcesses::ghostscriptChildReading(::getpid(), m_heavy)) != 0; },
                 RunLimitMs));
+            // Once Ghostscript has written scratch files, which must not outlive the process.
+            const QDir scratch(scratchFolderOf(child));
+            QVERIFY(QTest::qWaitFor([&] { return !scratch.entryList(QDir::Files | QDir::Hidden).isEmpty(); },
+                                    RunLimitMs));
             QCOMPARE(::kill(child, signal), 0);
             finished.acquire();
             if (signal == SIGXFSZ)
@@ -938,6 +1002,11 @@ void TestGSCompressor::oneProcessServesAThread()
     // Every process that ended was reaped.
     for (const ChildProcesses::Process& process : qAsConst(named))
         QTRY_VERIFY_WITH_TIMEOUT(!ChildProcesses::isUnreaped(process), RunLimitMs);
+    // No scratch file of any process stays, however it ended: they hold parts of documents.
+    QTRY_COMPARE_WITH_TIMEOUT(filesUnder(temporary.path()).filter(QRegularExpression(QStringLiteral("^(?!%1/)")
+                                                                                        .arg(QRegularExpression::escape(
+                                                                                            mine.path())))),
+                              QStringList(), 10000);
 }
 
 void TestGSCompressor::timeLimitDescription_data()

@@ -66,6 +66,7 @@ struct RunText
     std::string lines[2];
     bool writeFailed = false;
     bool errorReported = false;
+    bool imageLost = false;
 
     void take(FrameType type, const char* text, std::size_t size)
     {
@@ -93,6 +94,7 @@ struct RunText
     {
         writeFailed = writeFailed || reportsFailedWrite(line);
         errorReported = errorReported || reportsError(line);
+        imageLost = imageLost || reportsLostImage(line);
     }
 };
 
@@ -131,7 +133,7 @@ std::vector<std::string> ghostscriptArguments(const std::vector<std::string>& re
     return arguments;
 }
 
-// Ghostscript's calls as the program has always made them, on a fresh instance.
+// One run of Ghostscript's calls on a fresh instance.
 Result runGhostscript(const Request& request)
 {
     Result result;
@@ -163,17 +165,23 @@ Result runGhostscript(const Request& request)
     text.finish();
     result.writeFailed = text.writeFailed;
     result.errorReported = text.errorReported;
+    result.imageLost = text.imageLost;
     return result;
 }
 
 // The name of the scratch folder in the temporary folder, for the last moments of a process whose program is gone.
 char g_scratchName[256];
 
-// Ends the process as the signal would, without its scratch folder.
+// Ends the process as the signal would, without its scratch folder. The signal is blocked while its handler runs, so
+// it is let through first: the program then sees the process ended by that signal, not by an exit status.
 void removeScratchFolderAndEnd(int signal)
 {
     ScratchFolder::remove(TemporaryFd, g_scratchName, ScratchFd);
     ::signal(signal, SIG_DFL);
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, signal);
+    ::sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     ::raise(signal);
     ::_exit(128 + signal);
 }
@@ -373,6 +381,8 @@ int main(int argc, char* argv[])
         case Next::Run:
             break;
         }
+        if (!sendAll(ChannelFd, encodeFrame(StartedFrame, "", 0)))
+            return ChannelLost;
         Result result = serve(request, memoryLimit);
         ::close(InputFd);
         ::close(OutputFd);

@@ -39,6 +39,9 @@ struct GhostscriptOutcome
     // Ghostscript said that it could not write its output or its scratch files whole, which it tells in its text
     // only: its codes are 0 all the same.
     bool writeFailed = false;
+    // Ghostscript said that it could not decode an image of the input, which it tells in its text only: it leaves the
+    // image out of its page and returns 0.
+    bool imageLost = false;
     // The pages that Ghostscript drew into the output; -1 when it did not tell. None means that it could not read the
     // input, which it tells in its text only, and writes one blank page of its own in its place.
     int pagesDrawn = -1;

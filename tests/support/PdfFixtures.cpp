@@ -378,6 +378,14 @@ bool writeMissingObject(const QString& path, int pages)
     return writeBytes(path, objectsPdf(pageObjects(pages), 4));
 }
 
+bool writeMissingStreamInContentsArray(const QString& path)
+{
+    std::vector<QByteArray> objects = pageObjects(1);
+    // Object 5 is in no table: it reads as null.
+    objects[2].replace("/Contents 4 0 R", "/Contents [4 0 R 5 0 R]");
+    return writeObjects(path, objects);
+}
+
 bool writeWithoutHeaderLine(const QString& path)
 {
     // The header line gives way to a comment line, and every offset after it is four bytes off.

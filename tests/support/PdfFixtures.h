@@ -72,6 +72,9 @@ bool writeTruncated(const QString& path, int pages);
 // Pages the first of whose contents is listed in the cross-reference table but not in the file.
 bool writeMissingObject(const QString& path, int pages);
 
+// One page whose contents are an array of two streams, the second of which is in no cross-reference table.
+bool writeMissingStreamInContentsArray(const QString& path);
+
 // One page that draws form 0, which draws form 1 drawsEach times, which draws form 2 drawsEach times, and so on,
 // depth forms deep; the last draws a square. Ghostscript 10.0 overflows its stack on 10000 forms each drawn once, and
 // takes hours on 30 forms each drawn twice (2^29 squares). The page tree names the page pageReferences times.

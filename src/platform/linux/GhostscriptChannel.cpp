@@ -48,7 +48,7 @@ bool takeString(const std::string& in, std::size_t& at, std::string& value)
 
 bool isFrameType(char type)
 {
-    return type == HelloFrame || type == StandardOutput || type == ErrorOutput || type == ResultFrame;
+    return type == HelloFrame || type == StartedFrame || type == StandardOutput || type == ErrorOutput || type == ResultFrame;
 }
 
 constexpr std::size_t FrameHeaderSize = 1 + sizeof(std::uint32_t);
@@ -168,7 +168,7 @@ std::string encodeResult(const Result& result)
     appendNumber(payload, static_cast<std::uint32_t>(result.newInstanceCode));
     appendNumber(payload, static_cast<std::uint32_t>(result.initCode));
     appendNumber(payload, static_cast<std::uint32_t>(result.exitCode));
-    appendNumber(payload, (result.writeFailed ? 1 : 0) | (result.errorReported ? 2 : 0));
+    appendNumber(payload, (result.writeFailed ? 1 : 0) | (result.errorReported ? 2 : 0) | (result.imageLost ? 4 : 0));
     appendNumber(payload, static_cast<std::uint32_t>(result.pagesDrawn));
     appendNumber(payload, static_cast<std::uint32_t>(result.residentBytes));
     appendNumber(payload, static_cast<std::uint32_t>(result.residentBytes >> 32));
@@ -183,13 +183,14 @@ bool decodeResult(const std::string& payload, Result& result)
         if (!takeNumber(payload, at, value))
             return false;
     }
-    if (at != payload.size() || values[3] > 3)
+    if (at != payload.size() || values[3] > 7)
         return false;
     result.newInstanceCode = static_cast<std::int32_t>(values[0]);
     result.initCode = static_cast<std::int32_t>(values[1]);
     result.exitCode = static_cast<std::int32_t>(values[2]);
     result.writeFailed = (values[3] & 1) != 0;
     result.errorReported = (values[3] & 2) != 0;
+    result.imageLost = (values[3] & 4) != 0;
     result.pagesDrawn = static_cast<std::int32_t>(values[4]);
     result.residentBytes = values[5] | static_cast<std::uint64_t>(values[6]) << 32;
     return true;
@@ -209,6 +210,13 @@ bool reportsError(const std::string& line)
     // "   **** Error: Cannot find a 'startxref' anywhere in the file.", "... Unrecoverable error, exit code 1".
     return line.find("**** Error") != std::string::npos || line.find("Unrecoverable error") != std::string::npos ||
            line.find("ERROR: ") != std::string::npos;
+}
+
+bool reportsLostImage(const std::string& line)
+{
+    // "jbig2dec FATAL ERROR decoding image: refinement region ... (segment 0x02)": JBIG2 is the only decoder of
+    // Ghostscript 10.0 that drops an image with nothing but this line to show for it.
+    return line.find("FATAL ERROR decoding image") != std::string::npos;
 }
 
 void FrameReader::feed(const char* data, std::size_t size)

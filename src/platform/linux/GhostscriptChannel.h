@@ -7,7 +7,8 @@
 
 // What passes between the program and ZolvaneGhostscript, the process that runs its thread's compressions one after
 // another, over one stream socket. The process first says which build it belongs to; then, for each run, the program
-// sends one request and the process answers with frames: what Ghostscript prints, then the result. Plain C++ only:
+// sends one request and the process answers with frames: that it has taken the request up, what Ghostscript prints,
+// then the result. Plain C++ only:
 // the process links Ghostscript and nothing of Qt.
 namespace GhostscriptChannel {
 
@@ -36,8 +37,8 @@ struct Request
 };
 
 // What the Ghostscript calls returned, in the order they were made (a failed gsapi_new_instance leaves the others
-// 0); whether Ghostscript said that it could not write its output or its scratch files, or reported an error in the
-// file, both of which it tells in its text only; how many pages it drew; and how much memory the process holds after
+// 0); whether Ghostscript said that it could not write its output or its scratch files, reported an error in the
+// file, or could not decode an image, all of which it tells in its text only; how many pages it drew; and how much memory the process holds after
 // the run.
 struct Result
 {
@@ -46,6 +47,8 @@ struct Result
     std::int32_t exitCode = 0;
     bool writeFailed = false;
     bool errorReported = false;
+    // Ghostscript said that it could not decode an image, which it then leaves out of the page.
+    bool imageLost = false;
     // -1 when Ghostscript did not tell.
     std::int32_t pagesDrawn = -1;
     std::uint64_t residentBytes = 0;
@@ -55,6 +58,9 @@ enum FrameType : char
 {
     // From the process.
     HelloFrame = 'h',
+    // Sent as soon as a request has been read, before Ghostscript starts: a process that does not send it (stopped,
+    // or stuck) is replaced rather than waited for.
+    StartedFrame = 's',
     StandardOutput = 'o',
     ErrorOutput = 'e',
     ResultFrame = 'r',
@@ -92,6 +98,9 @@ bool decodeResult(const std::string& payload, Result& result);
 bool reportsFailedWrite(const std::string& line);
 // Whether a line that Ghostscript printed reports an error: its PDF interpreter goes on after most, and returns 0.
 bool reportsError(const std::string& line);
+// Whether a line that Ghostscript printed says that it could not decode an image: it leaves the image out, writes the
+// page without it and returns 0.
+bool reportsLostImage(const std::string& line);
 
 // Takes the stream from the process in whatever pieces it arrives and hands out whole frames.
 class FrameReader

@@ -271,6 +271,8 @@ std::atomic<std::uint64_t> g_maxResidentBytes{MaxResidentBytes};
 // How long a new process may take to say which build it belongs to: loading Ghostscript takes a fraction of a second.
 // Nothing is sent to a process before it has said so.
 constexpr std::chrono::seconds GreetingLimit(10);
+// How long a process may take to say that it has taken a request up: one that waits for it reads it at once.
+constexpr std::chrono::seconds StartLimit(5);
 
 // The scratch folder of one process: made in the temporary folder, and from then on reached only through descriptors,
 // so that no one who can write to the temporary folder can put another folder, or a link to one, in its place.
@@ -344,8 +346,12 @@ bool Scratch::make(QString* error)
         }
         m_name = name;
         m_folder = ::openat(m_temporary, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (m_folder < 0)
-            return fail(systemError(errno));
+        if (m_folder < 0) {
+            // Made but not opened (no descriptor left): it is still empty, and no one else will remove it.
+            const int code = errno;
+            ::unlinkat(m_temporary, name.constData(), AT_REMOVEDIR);
+            return fail(systemError(code));
+        }
     }
     if (m_folder < 0)
         return fail(QStringLiteral("no free name"));
@@ -435,8 +441,8 @@ public:
     GhostscriptProcess() : m_entry{&m_child, &m_scratch, false, false} {}
     ~GhostscriptProcess() { end(); }
 
-    // One try of a run. processFault is set when the process ended or broke its channel during the run, through no
-    // time limit and no stop.
+    // One try of a run. processFault is set when the process ended, broke its channel or did not take the request up
+    // during the run, through no time limit and no stop.
     GhostscriptOutcome run(const std::string& request, int input, int output, std::chrono::milliseconds timeLimit,
                            const GhostscriptText& onText, bool* processFault);
 
@@ -627,7 +633,9 @@ GhostscriptOutcome GhostscriptProcess::run(const std::string& request, int input
             return outcome;
         sendRequest(m_child.channel(), request, input, output);
     }
-    const Clock::time_point deadline = Clock::now() + timeLimit;
+    // The time limit runs from when the process has taken the request up; until then it has StartLimit.
+    Clock::time_point deadline = Clock::now() + StartLimit;
+    bool started = false;
     enterRun();
 
     Result result;
@@ -642,7 +650,13 @@ GhostscriptOutcome GhostscriptProcess::run(const std::string& request, int input
         }
     };
     const auto takeFrame = [&](FrameType type, const std::string& payload) {
-        if (type == HelloFrame)
+        if (type == StartedFrame && !started) {
+            started = true;
+            deadline = Clock::now() + timeLimit;
+            return true;
+        }
+        // Nothing comes before the process has taken the request up, and nothing else comes twice.
+        if (!started || type == HelloFrame || type == StartedFrame)
             return false;
         if (type == ResultFrame) {
             answered = decodeResult(payload, result);
@@ -721,11 +735,12 @@ GhostscriptOutcome GhostscriptProcess::run(const std::string& request, int input
         outcome.initCode = result.initCode;
         outcome.exitCode = result.exitCode;
         outcome.writeFailed = result.writeFailed;
+        outcome.imageLost = result.imageLost;
         outcome.pagesDrawn = result.pagesDrawn;
         // Only a process whose last run ended cleanly takes the next one: a file that Ghostscript reported an error
         // in may have left it in any state.
         const bool clean = result.newInstanceCode == 0 && result.initCode == 0 && result.exitCode == 0 &&
-                           !result.writeFailed && !result.errorReported;
+                           !result.writeFailed && !result.errorReported && !result.imageLost;
         if (!clean || stopped || m_runs >= g_maxRunsPerProcess || result.residentBytes > g_maxResidentBytes)
             end();
         return outcome;
@@ -742,6 +757,11 @@ GhostscriptOutcome GhostscriptProcess::run(const std::string& request, int input
         // Said above.
     } else if (broken) {
         outcome.error = QStringLiteral("Ghostscript's process sent what it cannot have meant");
+        *processFault = servedBefore;
+    } else if (timedOut && !started) {
+        // Stopped, or stuck before it read the request: the file has not even been looked at.
+        outcome.error = QStringLiteral("Ghostscript's process did not take up the file within %1 s")
+                            .arg(StartLimit.count());
         *processFault = servedBefore;
     } else if (timedOut) {
         outcome.end = GhostscriptOutcome::End::TimedOut;
@@ -770,7 +790,9 @@ QString describeFirstTry(const GhostscriptOutcome& outcome)
 {
     if (outcome.end == GhostscriptOutcome::End::Signalled)
         return QStringLiteral("ended by %1").arg(describeSignal(outcome.signal));
-    return outcome.error;
+    // It follows "Ghostscript's process, which had served earlier files, ".
+    const QString subject = QStringLiteral("Ghostscript's process ");
+    return outcome.error.startsWith(subject) ? outcome.error.mid(subject.size()) : outcome.error;
 }
 
 } // namespace
