@@ -121,6 +121,7 @@ void TestPDFFileItem::initTestCase()
     QVERIFY(PdfFixtures::writeSharedPageTree(fixture(QStringLiteral("shared-30.pdf")), 30));
     QVERIFY(PdfFixtures::writeSharedPageTree(fixture(QStringLiteral("shared-64.pdf")), 64));
     QVERIFY(PdfFixtures::writePageTreeLoop(fixture(QStringLiteral("tree-loop.pdf"))));
+    QVERIFY(PdfFixtures::writeSharedKidsArrays(fixture(QStringLiteral("shared-kids-40.pdf")), 40));
     using PdfFixtures::OddPageTree;
     QVERIFY(PdfFixtures::writeOddPageTree(fixture(QStringLiteral("null-kids.pdf")), OddPageTree::NullAndNumberKids));
     QVERIFY(PdfFixtures::writeOddPageTree(fixture(QStringLiteral("direct-pages.pdf")), OddPageTree::DirectPages));
@@ -173,6 +174,9 @@ void TestPDFFileItem::classifiesFiles_data()
     QTest::newRow("one page named 100 000 times")
         << "repeated.pdf" << true << false << false << false << PlainIcon << RepeatedPages;
     QTest::newRow("page tree loop") << "tree-loop.pdf" << false << false << false << false << QString() << 1;
+    // Two nodes written in place name the same /Kids array at each level: refused at the second, not walked 2^40 times.
+    QTest::newRow("kids arrays shared down 40 levels")
+        << "shared-kids-40.pdf" << false << false << false << false << QString() << 1;
 }
 
 void TestPDFFileItem::classifiesFiles()
