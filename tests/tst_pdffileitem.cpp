@@ -1,3 +1,4 @@
+#include "LogCatcher.h"
 #include "PDFFileItem.h"
 #include "PdfFixtures.h"
 #include "PdfPageCount.h"
@@ -112,6 +113,8 @@ void TestPDFFileItem::initTestCase()
                                         OwnerPassword));
     QVERIFY(PdfFixtures::writeEncrypted(plain, fixture(QStringLiteral("user-aes.pdf")), Cipher::Aes256, UserPassword,
                                         OwnerPassword));
+    QVERIFY(PdfFixtures::writeEncrypted(plain, fixture(QStringLiteral("user-packed.pdf")), Cipher::Aes256ObjectStreams,
+                                        UserPassword, OwnerPassword));
     QVERIFY(PdfFixtures::writeDamaged(fixture(QStringLiteral("damaged.pdf"))));
     QVERIFY(PdfFixtures::writeNotPdf(fixture(QStringLiteral("notes.pdf"))));
     QVERIFY(PdfFixtures::writeEmpty(fixture(QStringLiteral("empty.pdf"))));
@@ -164,6 +167,9 @@ void TestPDFFileItem::classifiesFiles_data()
                                         << FixturePages;
     QTest::newRow("open password, AES-256")
         << "user-aes.pdf" << true << true << true << false << LockedIcon << FixturePages;
+    // Its page tree is encrypted: one page until it is unlocked.
+    QTest::newRow("open password, encrypted object streams")
+        << "user-packed.pdf" << true << true << true << false << LockedIcon << 1;
     QTest::newRow("damaged") << "damaged.pdf" << false << false << false << false << QString() << 1;
     QTest::newRow("not a PDF") << "notes.pdf" << false << false << false << false << QString() << 1;
     QTest::newRow("empty") << "empty.pdf" << false << false << false << false << QString() << 1;
@@ -191,12 +197,16 @@ void TestPDFFileItem::classifiesFiles()
 
     PDFFileItem item(fixture(file));
     bool opened = false;
+    const LogCatcher log;
     const qint64 memory = peakMemoryGrowth([&item, &opened] { opened = item.openPdf(); });
     QVERIFY2(memory >= 0, "The kernel keeps no peak of resident memory");
     QVERIFY2(memory <= memoryAllowedFor(item.filePath()), qPrintable(QString::number(memory)));
     QCOMPARE(opened, kept);
     if (!kept)
         return;
+    // A listed file logs no failure to count its pages: a locked one may not show them before it is unlocked.
+    const QStringList pagesLines = log.messages().filter(QStringLiteral("Cannot count the pages"));
+    QVERIFY2(pagesLines.isEmpty(), qPrintable(pagesLines.join(QLatin1Char('\n'))));
     QCOMPARE(item.isLocked(), locked);
     QCOMPARE(item.needOpenPassword(), needOpenPassword);
     QCOMPARE(item.hasPermissionPassword(), hasPermissionPassword);
