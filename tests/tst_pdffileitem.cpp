@@ -35,6 +35,14 @@ int descriptorsOpenOn(const QString& path)
     return count;
 }
 
+// How many file descriptors this process holds.
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
 // A field of /proc/self/status, in kB.
 qint64 processStatus(const QByteArray& field)
 {
@@ -259,12 +267,22 @@ void TestPDFFileItem::countsPages()
     QFETCH(qint64, pages);
     QFETCH(qint64, distinctPages);
 
+    QFile input(fixture(file));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const int descriptors = openDescriptors();
     PdfPages counted;
     const qint64 memory = peakMemoryGrowth([&] { counted = pdfPages(fixture(file), QString(), repair); });
     QVERIFY2(memory >= 0, "The kernel keeps no peak of resident memory");
     QVERIFY2(memory <= memoryAllowedFor(fixture(file)), qPrintable(QString::number(memory)));
     QCOMPARE(counted.pages, pages);
     QCOMPARE(counted.distinctPages, distinctPages);
+
+    // As a run counts its input and its output: the same pages, and no descriptor left open, or a batch of a few
+    // hundred files runs out of them.
+    const PdfPages throughDescriptor = pdfPages(input.handle(), file, QString(), repair);
+    QCOMPARE(throughDescriptor.pages, pages);
+    QCOMPARE(throughDescriptor.distinctPages, distinctPages);
+    QCOMPARE(openDescriptors(), descriptors);
 }
 
 void TestPDFFileItem::unreadableForUsers()
