@@ -39,7 +39,8 @@ QPDF& PDFFileItem::newDocument()
 qint64 PDFFileItem::countPages()
 {
     const qint64 pages = pdfPages(*m_document).pages;
-    if (pages < 0)
+    // A locked file is listed as locked; its pages may be out of reach until it is unlocked.
+    if (pages < 0 && !m_locked)
         qWarning() << "Cannot count the pages of" << m_filePath;
     return pages;
 }

@@ -39,7 +39,8 @@ private:
 
     // Replaces the document with a new one that has not read anything yet.
     QPDF& newDocument();
-    // The pages of the document just processed, or -1 when its page tree cannot be walked.
+    // The pages of the document just processed, or -1 when its page tree cannot be walked (logged, unless the file is
+    // locked).
     qint64 countPages();
 
     bool m_locked = false;

@@ -11,6 +11,7 @@
 #include <exception>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,18 +70,30 @@ QPDFObjectHandle pageTreeRoot(QPDFObjectHandle node)
     return node;
 }
 
+// Goes down into the intermediate node, unless the node or its /Kids array has been walked already. What the walk goes
+// through and comes again, under itself or under a second parent, stops getAllPages, and Ghostscript draws its pages
+// once at most. Only objects of their own are remembered: one written in place sits in a node or array that is walked
+// once, so no part of the file is walked twice, however often an array of kids is named.
+bool enter(QPDFObjectHandle& node, std::set<QPDFObjGen>& walked, std::vector<Level>& path)
+{
+    if (node.isIndirect() && !walked.insert(node.getObjGen()).second)
+        return false;
+    Level entered = level(node);
+    if (entered.kids.isIndirect() && !walked.insert(entered.kids.getObjGen()).second)
+        return false;
+    path.push_back(std::move(entered));
+    return true;
+}
+
 // The pages under the intermediate node root. strict refuses a page whose contents are not where the file says.
 PdfPages walkFrom(QPDFObjectHandle& root, bool strict)
 {
-    // Intermediate nodes walked: one that comes again, under itself or under a second parent, stops getAllPages,
-    // and Ghostscript draws its pages once at most.
     std::set<QPDFObjGen> walked;
     std::set<QPDFObjGen> distinct;
     qint64 directPages = 0;
     qint64 pages = 0;
-    std::vector<Level> path{level(root)};
-    if (root.isIndirect())
-        walked.insert(root.getObjGen());
+    std::vector<Level> path;
+    enter(root, walked, path); // nothing is walked yet
     while (!path.empty()) {
         Level& current = path.back();
         if (current.next == current.size) {
@@ -89,9 +102,9 @@ PdfPages walkFrom(QPDFObjectHandle& root, bool strict)
         }
         QPDFObjectHandle kid = current.kids.getArrayItem(current.next++);
         if (isIntermediate(kid)) {
-            if (kid.isIndirect() && !walked.insert(kid.getObjGen()).second)
+            // Entering grows the path: current is no longer valid.
+            if (!enter(kid, walked, path))
                 return {};
-            path.push_back(level(kid)); // current is no longer valid
             continue;
         }
         // getAllPages takes a null or a number for a page, where Ghostscript finds none.

@@ -1,3 +1,4 @@
+#include "LogCatcher.h"
 #include "PDFFileItem.h"
 #include "PdfFixtures.h"
 #include "PdfPageCount.h"
@@ -32,6 +33,14 @@ int descriptorsOpenOn(const QString& path)
             ++count;
     }
     return count;
+}
+
+// How many file descriptors this process holds.
+int openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
 }
 
 // A field of /proc/self/status, in kB.
@@ -112,6 +121,8 @@ void TestPDFFileItem::initTestCase()
                                         OwnerPassword));
     QVERIFY(PdfFixtures::writeEncrypted(plain, fixture(QStringLiteral("user-aes.pdf")), Cipher::Aes256, UserPassword,
                                         OwnerPassword));
+    QVERIFY(PdfFixtures::writeEncrypted(plain, fixture(QStringLiteral("user-packed.pdf")), Cipher::Aes256ObjectStreams,
+                                        UserPassword, OwnerPassword));
     QVERIFY(PdfFixtures::writeDamaged(fixture(QStringLiteral("damaged.pdf"))));
     QVERIFY(PdfFixtures::writeNotPdf(fixture(QStringLiteral("notes.pdf"))));
     QVERIFY(PdfFixtures::writeEmpty(fixture(QStringLiteral("empty.pdf"))));
@@ -121,6 +132,7 @@ void TestPDFFileItem::initTestCase()
     QVERIFY(PdfFixtures::writeSharedPageTree(fixture(QStringLiteral("shared-30.pdf")), 30));
     QVERIFY(PdfFixtures::writeSharedPageTree(fixture(QStringLiteral("shared-64.pdf")), 64));
     QVERIFY(PdfFixtures::writePageTreeLoop(fixture(QStringLiteral("tree-loop.pdf"))));
+    QVERIFY(PdfFixtures::writeSharedKidsArrays(fixture(QStringLiteral("shared-kids-40.pdf")), 40));
     using PdfFixtures::OddPageTree;
     QVERIFY(PdfFixtures::writeOddPageTree(fixture(QStringLiteral("null-kids.pdf")), OddPageTree::NullAndNumberKids));
     QVERIFY(PdfFixtures::writeOddPageTree(fixture(QStringLiteral("direct-pages.pdf")), OddPageTree::DirectPages));
@@ -163,6 +175,9 @@ void TestPDFFileItem::classifiesFiles_data()
                                         << FixturePages;
     QTest::newRow("open password, AES-256")
         << "user-aes.pdf" << true << true << true << false << LockedIcon << FixturePages;
+    // Its page tree is encrypted: one page until it is unlocked.
+    QTest::newRow("open password, encrypted object streams")
+        << "user-packed.pdf" << true << true << true << false << LockedIcon << 1;
     QTest::newRow("damaged") << "damaged.pdf" << false << false << false << false << QString() << 1;
     QTest::newRow("not a PDF") << "notes.pdf" << false << false << false << false << QString() << 1;
     QTest::newRow("empty") << "empty.pdf" << false << false << false << false << QString() << 1;
@@ -173,6 +188,9 @@ void TestPDFFileItem::classifiesFiles_data()
     QTest::newRow("one page named 100 000 times")
         << "repeated.pdf" << true << false << false << false << PlainIcon << RepeatedPages;
     QTest::newRow("page tree loop") << "tree-loop.pdf" << false << false << false << false << QString() << 1;
+    // Two nodes written in place name the same /Kids array at each level: refused at the second, not walked 2^40 times.
+    QTest::newRow("kids arrays shared down 40 levels")
+        << "shared-kids-40.pdf" << false << false << false << false << QString() << 1;
 }
 
 void TestPDFFileItem::classifiesFiles()
@@ -187,12 +205,16 @@ void TestPDFFileItem::classifiesFiles()
 
     PDFFileItem item(fixture(file));
     bool opened = false;
+    const LogCatcher log;
     const qint64 memory = peakMemoryGrowth([&item, &opened] { opened = item.openPdf(); });
     QVERIFY2(memory >= 0, "The kernel keeps no peak of resident memory");
     QVERIFY2(memory <= memoryAllowedFor(item.filePath()), qPrintable(QString::number(memory)));
     QCOMPARE(opened, kept);
     if (!kept)
         return;
+    // A listed file logs no failure to count its pages: a locked one may not show them before it is unlocked.
+    const QStringList pagesLines = log.messages().filter(QStringLiteral("Cannot count the pages"));
+    QVERIFY2(pagesLines.isEmpty(), qPrintable(pagesLines.join(QLatin1Char('\n'))));
     QCOMPARE(item.isLocked(), locked);
     QCOMPARE(item.needOpenPassword(), needOpenPassword);
     QCOMPARE(item.hasPermissionPassword(), hasPermissionPassword);
@@ -245,12 +267,22 @@ void TestPDFFileItem::countsPages()
     QFETCH(qint64, pages);
     QFETCH(qint64, distinctPages);
 
+    QFile input(fixture(file));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const int descriptors = openDescriptors();
     PdfPages counted;
     const qint64 memory = peakMemoryGrowth([&] { counted = pdfPages(fixture(file), QString(), repair); });
     QVERIFY2(memory >= 0, "The kernel keeps no peak of resident memory");
     QVERIFY2(memory <= memoryAllowedFor(fixture(file)), qPrintable(QString::number(memory)));
     QCOMPARE(counted.pages, pages);
     QCOMPARE(counted.distinctPages, distinctPages);
+
+    // As a run counts its input and its output: the same pages, and no descriptor left open, or a batch of a few
+    // hundred files runs out of them.
+    const PdfPages throughDescriptor = pdfPages(input.handle(), file, QString(), repair);
+    QCOMPARE(throughDescriptor.pages, pages);
+    QCOMPARE(throughDescriptor.distinctPages, distinctPages);
+    QCOMPARE(openDescriptors(), descriptors);
 }
 
 void TestPDFFileItem::unreadableForUsers()

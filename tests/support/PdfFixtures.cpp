@@ -418,4 +418,18 @@ bool makeFifo(const QString& path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
+bool writeSharedKidsArrays(const QString& path, int depth)
+{
+    // Array n is object 3 + n; the last one names the page.
+    std::vector<QByteArray> objects = {QByteArrayLiteral("<< /Type /Catalog /Pages 2 0 R >>"),
+                                       QByteArrayLiteral("<< /Type /Pages /Kids 3 0 R /Count 1 >>")};
+    for (int n = 0; n < depth; ++n) {
+        const QByteArray node = "<< /Type /Pages /Kids " + QByteArray::number(4 + n) + " 0 R >>";
+        objects.push_back("[" + node + " " + node + "]");
+    }
+    objects.push_back("[" + QByteArray::number(4 + depth) + " 0 R]");
+    objects.push_back(QByteArrayLiteral("<< /Type /Page /MediaBox [0 0 200 200] >>"));
+    return writeObjects(path, objects);
+}
+
 } // namespace PdfFixtures

@@ -103,4 +103,9 @@ bool makeLinkLoop(const QString& path);
 // A FIFO: whoever opens it for reading waits for a writer that never comes.
 bool makeFifo(const QString& path);
 
+// A chain of depth /Kids arrays, each an object of its own that holds two nodes written in place, both of which name
+// the next array, down to one page: 2^depth page references in a file of about 110 bytes a level. Its root says
+// that it holds one page.
+bool writeSharedKidsArrays(const QString& path, int depth);
+
 } // namespace PdfFixtures
