@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QStorageInfo>
 
 #include <ghostscript/gserrors.h>
 
@@ -73,6 +74,15 @@ std::atomic<qint64> g_timeLimitPerPageMs{3 * 1000};
 std::chrono::milliseconds timeLimitFor(qint64 pages)
 {
     return std::chrono::milliseconds(g_baseTimeLimitMs + g_timeLimitPerPageMs * qMax<qint64>(pages, 0));
+}
+
+// Less room than this left on a disk: a scratch file of a run may well not have fitted.
+constexpr qint64 NearlyFullBytes = 1024 * 1024;
+
+bool isNearlyFull(const QString& folder)
+{
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < NearlyFullBytes;
 }
 
 } // namespace
@@ -212,8 +222,11 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
             code = outcome.exitCode;
         }
         // Ghostscript reports a full disk in its text only: the output, or a scratch file it was built from, is cut.
-        // Its code, when it has one, says nothing of where.
-        if (outcome.writeFailed) {
+        // Its code, when it has one, says nothing of where. A scratch file that fills the disk while a page is drawn
+        // only makes it give up the page, without a word of the write: a failure next to a full disk is taken for
+        // one.
+        if (outcome.writeFailed ||
+            (code != 0 && (isNearlyFull(outputDir) || isNearlyFull(platform::ghostscriptTemporaryFolder())))) {
             LOG_WARNING("GSCompressor::compress")
                 << qUtf8Printable(QStringLiteral("Ghostscript could not write all of its output into %1 or of its "
                                                  "scratch files into %2 on %3")

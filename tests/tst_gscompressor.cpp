@@ -766,6 +766,8 @@ void TestGSCompressor::oneProcessServesAThread_data()
     QTest::newRow("killed during a second run, run again")
         << QStringList{"plain", "killed", "plain"} << QStringList{"A", "B", "B"};
     QTest::newRow("killed during a first run") << QStringList{"killed", "plain"} << QStringList{"-", "A"};
+    // Logged by the signal's name, like a crash.
+    QTest::newRow("terminated during a first run") << QStringList{"terminated", "plain"} << QStringList{"-", "A"};
     QTest::newRow("another build") << QStringList{"other build", "plain"} << QStringList{"-", "A"};
     QTest::newRow("what the process is given") << QStringList{"plain", "look"} << QStringList{"A", "A"};
     // As a cleaner of old temporary files may.
@@ -905,8 +907,11 @@ void TestGSCompressor::oneProcessServesAThread()
             for (const ChildProcesses::Process& process : newProcesses(before))
                 QCOMPARE(::kill(process.pid, SIGKILL), 0);
             QVERIFY(QTest::qWaitFor([&] { return newProcesses(before).isEmpty(); }, RunLimitMs));
-        } else if (step == QLatin1String("killed") || step == QLatin1String("file size limit")) {
-            const int signal = step == QLatin1String("killed") ? SIGKILL : SIGXFSZ;
+        } else if (step == QLatin1String("killed") || step == QLatin1String("file size limit") ||
+                   step == QLatin1String("terminated")) {
+            const int signal = step == QLatin1String("killed")       ? SIGKILL
+                               : step == QLatin1String("terminated") ? SIGTERM
+                                                                     : SIGXFSZ;
             const bool servedBefore = !newProcesses(before).isEmpty() && signal == SIGKILL;
             CompressResult done;
             pool.start([&] {
@@ -923,8 +928,10 @@ void TestGSCompressor::oneProcessServesAThread()
                                     RunLimitMs));
             QCOMPARE(::kill(child, signal), 0);
             finished.acquire();
-            if (signal == SIGXFSZ)
-                QVERIFY(!warnings().filter(QStringLiteral("SIGXFSZ (File size limit exceeded)")).isEmpty());
+            if (signal != SIGKILL)
+                QVERIFY2(!warnings().filter(QStringLiteral("Ghostscript ended by ") + platform::describeSignal(signal))
+                              .isEmpty(),
+                         qPrintable(warnings().join(QLatin1Char('\n'))));
             QCOMPARE(done.code, servedBefore ? 0 : GSCompressor::ChildEndedCode);
             QCOMPARE(warnings().filter(QStringLiteral("compressed again in a fresh process")).size(),
                      servedBefore ? 1 : 0);

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <thread>
 #include <vector>
 
@@ -194,8 +196,15 @@ void TestUniqueFileName::partFileNames()
         return;
     }
     QTemporaryDir dir;
+    // Ghostscript opens the part file anew by a name that leads to it: a umask that takes away the right to write
+    // must not keep it out, and no one else may read a document before it is whole.
+    const mode_t umask = ::umask(0222);
     const QString part = createPartFile(dir.path(), fileName);
+    ::umask(umask);
     QVERIFY(!part.isEmpty());
+    struct stat status = {};
+    QCOMPARE(::stat(QFile::encodeName(part).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, mode_t(0600));
     const QString name = QFileInfo(part).fileName();
     // Hidden, not taken for a PDF, and clearly the part of this file.
     QVERIFY2(PartFileName.match(name).hasMatch(), qPrintable(name));
