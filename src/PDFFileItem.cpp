@@ -1,9 +1,9 @@
 #include "PDFFileItem.h"
 
 #include "FileSize.h"
-#include "GSCompressor.h"
 #include "LogPosition.h"
 #include "PdfPageCount.h"
+#include "platform/FileSystem.h"
 
 #include <QFile>
 
@@ -11,11 +11,32 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
+
 const QString PlainIcon = QStringLiteral("PDF-3x.png");
 const QString LockedIcon = QStringLiteral("PDFLock-3x.png");
+
+// Hands qpdf the file at path as it is opened here, once: a regular file, so that a FIFO or a device put in its place
+// never holds the GUI thread, and the file checked is the file read. False, with the reason logged, when it cannot be
+// opened; qpdf's exceptions pass.
+bool processRegularFile(QPDF& document, const QString& path, const char* password)
+{
+    QString error;
+    bool missing = false;
+    platform::OpenFile file = platform::openRegularFile(path, &error, &missing);
+    FILE* stream = file.isOpen() ? ::fdopen(file.descriptor(), "rb") : nullptr;
+    if (!stream) {
+        qWarning() << "Cannot read file:" << path << error;
+        return false;
+    }
+    file.release(); // the stream has it now, and qpdf closes the stream
+    document.processFile(QFile::encodeName(path).constData(), stream, true, password);
+    return true;
+}
+
 } // namespace
 
 PDFFileItem::PDFFileItem(QString filePath, QObject* parent) : FileItem(std::move(filePath), parent) {}
@@ -48,13 +69,10 @@ qint64 PDFFileItem::countPages()
 bool PDFFileItem::openPdf()
 {
     qDebug() << "Open file:" << m_filePath;
-    if (!isRegularFile(m_filePath)) {
-        qWarning() << "Not a regular file:" << m_filePath;
-        return false;
-    }
     QPDF& document = newDocument();
     try {
-        document.processFile(QFile::encodeName(m_filePath).constData(), nullptr);
+        if (!processRegularFile(document, m_filePath, nullptr))
+            return false;
         m_iconName = PlainIcon;
         m_needOpenPassword = false;
         m_hasPermissionPassword = document.isEncrypted();
@@ -89,15 +107,11 @@ bool PDFFileItem::openPdf()
 
 bool PDFFileItem::unlockPdf(QString password)
 {
-    // The file may have been swapped for a FIFO or a device since it was listed; qpdf would block the
-    // GUI thread on it.
-    if (!isRegularFile(m_filePath)) {
-        qWarning() << "Not a regular file:" << m_filePath;
-        return false;
-    }
+    // The file may have been swapped for a FIFO or a device since it was listed.
     QPDF& document = newDocument();
     try {
-        document.processFile(QFile::encodeName(m_filePath).constData(), password.toUtf8().constData());
+        if (!processRegularFile(document, m_filePath, password.toUtf8().constData()))
+            return false;
     } catch (const std::exception& e) {
         qDebug() << "Incorrect password for" << m_filePath << e.what();
         // The document stays, but the file is free for the user and the next attempt.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace platform {
 
 // A file that the program holds open, closed with the object. Whatever becomes of the name it was opened by, it stays
@@ -17,6 +19,8 @@ public:
 
     bool isOpen() const { return m_descriptor >= 0; }
     int descriptor() const { return m_descriptor; }
+    // Gives the descriptor up to whoever closes it from now on.
+    int release() { return std::exchange(m_descriptor, -1); }
 
 private:
     OpenFile(const OpenFile&) = delete;
