@@ -15,8 +15,6 @@
 
 #include <ghostscript/gserrors.h>
 
-#include <atomic>
-
 const int ImageResolutionByLevel[10] = {72, 100, 122, 144, 150, 180, 210, 240, 270, 300};
 const int MonoImageResolutionByLevel[10] = {300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200};
 
@@ -64,16 +62,24 @@ QByteArrayList customLevelArguments(int customValue)
     return args;
 }
 
-// How long a run may take: long enough for a scan of thousands of pages, short enough that a file that would keep
-// Ghostscript busy for hours (or for good) fails after minutes.
-std::atomic<qint64> g_baseTimeLimitMs{10 * 60 * 1000};
-std::atomic<qint64> g_timeLimitPerPageMs{3 * 1000};
-
 // The pages are the distinct page objects of the input: a page tree may reference one page a hundred thousand times
 // in a few hundred kilobytes, and a file must not be able to choose its own time limit.
-std::chrono::milliseconds timeLimitFor(qint64 pages)
+std::chrono::milliseconds timeLimitFor(const platform::GhostscriptSettings& settings, qint64 pages)
 {
-    return std::chrono::milliseconds(g_baseTimeLimitMs + g_timeLimitPerPageMs * qMax<qint64>(pages, 0));
+    return settings.baseTimeLimit + settings.timeLimitPerPage * qMax<qint64>(pages, 0);
+}
+
+QString describeTimeLimitOf(const platform::GhostscriptSettings& settings, qint64 pages)
+{
+    const auto seconds = [](std::chrono::milliseconds limit) {
+        const qint64 ms = limit.count();
+        return QString::number(ms / 1000.0, 'f', ms % 1000 == 0 ? 0 : 1);
+    };
+    pages = qMax<qint64>(pages, 0);
+    return QStringLiteral("%1 s (%2 s, and %3 s for each of %4 %5)")
+        .arg(seconds(timeLimitFor(settings, pages)), seconds(settings.baseTimeLimit),
+             seconds(settings.timeLimitPerPage), QString::number(pages),
+             pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
 }
 
 // Less room than this left on a disk: a scratch file of a run may well not have fitted.
@@ -89,17 +95,7 @@ bool isNearlyFull(const QString& folder)
 
 QString GSCompressor::describeTimeLimit(qint64 pages)
 {
-    const auto seconds = [](qint64 ms) { return QString::number(ms / 1000.0, 'f', ms % 1000 == 0 ? 0 : 1); };
-    pages = qMax<qint64>(pages, 0);
-    return QStringLiteral("%1 s (%2 s, and %3 s for each of %4 %5)")
-        .arg(seconds(timeLimitFor(pages).count()), seconds(g_baseTimeLimitMs), seconds(g_timeLimitPerPageMs),
-             QString::number(pages), pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
-}
-
-bool isRegularFile(const QString& path)
-{
-    // QFileInfo follows links and counts only regular files as files.
-    return QFileInfo(path).isFile();
+    return describeTimeLimitOf(platform::ghostscriptSettings(), pages);
 }
 
 QByteArrayList GSCompressor::arguments(const QString& inputPath, const QString& outputPath,
@@ -133,12 +129,6 @@ QByteArrayList GSCompressor::arguments(const QString& inputPath, const QString& 
     return args;
 }
 
-void GSCompressor::setTimeLimit(std::chrono::milliseconds base, std::chrono::milliseconds perPage)
-{
-    g_baseTimeLimitMs = base.count();
-    g_timeLimitPerPageMs = perPage.count();
-}
-
 int GSCompressor::stopAllRuns()
 {
     return platform::stopGhostscriptRuns();
@@ -146,6 +136,8 @@ int GSCompressor::stopAllRuns()
 
 int GSCompressor::compress(QString inputPath, QString outputDir, QString password)
 {
+    // Read once: tests change them between runs.
+    const platform::GhostscriptSettings settings = platform::ghostscriptSettings();
     const QString inputName = QFileInfo(inputPath).fileName();
     m_outputFileName = inputName;
     m_outputFolder = outputDir;
@@ -197,9 +189,9 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
                                           QLatin1String(platform::GhostscriptOutputName), password);
     LOG_DEBUG("GSCompressor::compress") << "Compress level :" << m_level;
     GhostscriptMessages messages(inputPath, password);
-    const platform::GhostscriptOutcome outcome =
-        platform::runGhostscript(args, input.descriptor(), part.descriptor(), timeLimitFor(counted.distinctPages),
-                                 [&messages](int stream, const QByteArray& text) { messages.take(stream, text); });
+    const platform::GhostscriptOutcome outcome = platform::runGhostscript(
+        settings, args, input.descriptor(), part.descriptor(), timeLimitFor(settings, counted.distinctPages),
+        [&messages](int stream, const QByteArray& text) { messages.take(stream, text); });
     messages.flush();
     if (!outcome.firstTry.isEmpty())
         LOG_WARNING("GSCompressor::compress")
@@ -238,7 +230,7 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
     case platform::GhostscriptOutcome::End::TimedOut:
         LOG_WARNING("GSCompressor::compress")
             << qUtf8Printable(QStringLiteral("Ghostscript ran past its time limit of %1 on %2 and was stopped")
-                                  .arg(describeTimeLimit(counted.distinctPages), inputPath));
+                                  .arg(describeTimeLimitOf(settings, counted.distinctPages), inputPath));
         return TimeOutCode;
     case platform::GhostscriptOutcome::End::Signalled:
         LOG_WARNING("GSCompressor::compress") << qUtf8Printable(
@@ -299,8 +291,7 @@ int GSCompressor::compress(QString inputPath, QString outputDir, QString passwor
         LOG_WARNING("GSCompressor::compress")
             << qUtf8Printable(QStringLiteral("The output folder %1 was moved or replaced during the run: the output "
                                              "of %2 was placed as %3 in the folder that was opened, which is now %4")
-                                  .arg(outputDir, inputPath, placedName,
-                                       now.isEmpty() ? QStringLiteral("gone") : now));
+                                  .arg(outputDir, inputPath, placedName, now.isEmpty() ? QStringLiteral("gone") : now));
         if (now.isEmpty())
             return gs_error_ioerror;
         m_outputFolder = now;

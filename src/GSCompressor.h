@@ -12,11 +12,6 @@ extern const int ImageResolutionByLevel[10];
 // Mono image resolution (dpi) of the custom level, indexed by custom value - 1.
 extern const int MonoImageResolutionByLevel[10];
 
-// Whether path leads, after any links, to a regular file. qpdf and Ghostscript open whatever they are
-// given: a FIFO keeps them waiting for a writer, a device such as /dev/zero feeds them without end. The
-// document items and the compressor ask this before either library opens a listed file.
-bool isRegularFile(const QString& path);
-
 // Compresses through Ghostscript's pdfwrite device: one Ghostscript instance per run, each in a child process of its
 // own (ZolvaneGhostscript, next to the program), several runs (of different documents) at once on the pool threads.
 // Whatever Ghostscript does with a file, crash, run without end or take all memory, fails that file's run only.
@@ -40,9 +35,6 @@ public:
     // and leaves nothing in its output folder. Returns how many were running.
     static int stopAllRuns();
 
-    // A run may take base plus perPage for each distinct page object of its input (10 minutes and 3 seconds). For
-    // tests only.
-    static void setTimeLimit(std::chrono::milliseconds base, std::chrono::milliseconds perPage);
     // How the time limit of an input with that many distinct pages is made up, as the log gives it.
     static QString describeTimeLimit(qint64 pages);
 };

@@ -80,8 +80,8 @@ void makeUniqueFileName(QString dirPath, QString& fileName, int depth)
     const platform::OpenFile folder = platform::openFolder(dirPath, nullptr);
     if (!folder.isOpen())
         return;
-    fileName = firstFreeName(fileName, depth,
-                             [&folder](const QString& name) { return isTakenIn(folder.descriptor(), name); });
+    fileName =
+        firstFreeName(fileName, depth, [&folder](const QString& name) { return isTakenIn(folder.descriptor(), name); });
 }
 
 QString createPartFile(int folder, const QString& fileName, QString* error, platform::OpenFile* file)

@@ -83,6 +83,14 @@ QStringList filesUnder(const QString& path)
     return files;
 }
 
+// Changes the settings of the runs that start from now on.
+void changeSettings(const std::function<void(platform::GhostscriptSettings&)>& change)
+{
+    platform::GhostscriptSettings settings = platform::ghostscriptSettings();
+    change(settings);
+    platform::setGhostscriptSettings(settings);
+}
+
 QStringList warnings()
 {
     const QMutexLocker locker(&g_warningsMutex);
@@ -354,9 +362,11 @@ void TestGSCompressor::levelsWriteValidPdf()
     QFETCH(int, customValue);
     QFETCH(int, secondsPerPage);
     if (secondsPerPage >= 0)
-        GSCompressor::setTimeLimit(std::chrono::seconds(0), std::chrono::seconds(secondsPerPage));
-    const auto restoreLimit =
-        qScopeGuard([] { GSCompressor::setTimeLimit(std::chrono::minutes(10), std::chrono::seconds(3)); });
+        changeSettings([&](platform::GhostscriptSettings& settings) {
+            settings.baseTimeLimit = std::chrono::seconds(0);
+            settings.timeLimitPerPage = std::chrono::seconds(secondsPerPage);
+        });
+    const auto restoreLimit = qScopeGuard([] { platform::setGhostscriptSettings(platform::GhostscriptSettings()); });
     QTemporaryDir out;
     CompressFunction function;
     function.setCompressSetting({level, static_cast<quint16>(customValue)});
@@ -536,22 +546,24 @@ void TestGSCompressor::outputIsCheckedAsWritten()
     g_swappedFolder = folderSwapped ? shared.filePath(QStringLiteral("out")) : QString();
     QVERIFY(QDir(shared.path()).mkdir(QStringLiteral("out")));
     QVERIFY(PdfFixtures::writePlain(g_forgedOutput = in.filePath(QStringLiteral("forged.pdf")), 3));
-    platform::setGhostscriptStandIn([](int output) {
-        if (!g_swappedFolder.isEmpty()) {
-            const QString old = g_swappedFolder + QStringLiteral(".old");
-            QDir().rename(g_swappedFolder, old);
-            QDir().mkdir(g_swappedFolder);
-            for (const QString& part : QDir(old).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden))
-                QFile::copy(g_forgedOutput, QDir(g_swappedFolder).filePath(part));
-        }
-        platform::GhostscriptOutcome outcome;
-        outcome.end = platform::GhostscriptOutcome::End::Finished;
-        outcome.pagesDrawn = 1;
-        if (::write(output, g_standInOutput.constData(), g_standInOutput.size()) != g_standInOutput.size())
-            outcome.writeFailed = true;
-        return outcome;
+    changeSettings([](platform::GhostscriptSettings& settings) {
+        settings.standIn = [](int output) {
+            if (!g_swappedFolder.isEmpty()) {
+                const QString old = g_swappedFolder + QStringLiteral(".old");
+                QDir().rename(g_swappedFolder, old);
+                QDir().mkdir(g_swappedFolder);
+                for (const QString& part : QDir(old).entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden))
+                    QFile::copy(g_forgedOutput, QDir(g_swappedFolder).filePath(part));
+            }
+            platform::GhostscriptOutcome outcome;
+            outcome.end = platform::GhostscriptOutcome::End::Finished;
+            outcome.pagesDrawn = 1;
+            if (::write(output, g_standInOutput.constData(), g_standInOutput.size()) != g_standInOutput.size())
+                outcome.writeFailed = true;
+            return outcome;
+        };
     });
-    const auto restore = qScopeGuard([] { platform::setGhostscriptStandIn(nullptr); });
+    const auto restore = qScopeGuard([] { platform::setGhostscriptSettings(platform::GhostscriptSettings()); });
 
     CompressFunction function;
     const QString out = shared.filePath(QStringLiteral("out"));
@@ -815,11 +827,7 @@ void TestGSCompressor::oneProcessServesAThread()
     const struct rlimit knownStack = {8 * 1024 * 1024, stack.rlim_max};
     QCOMPARE(::setrlimit(RLIMIT_STACK, &knownStack), 0);
     const auto restoreStack = qScopeGuard([&stack] { ::setrlimit(RLIMIT_STACK, &stack); });
-    const auto restoreBuild = qScopeGuard([] {
-        platform::setGhostscriptBuildId(QByteArray());
-        platform::setGhostscriptProgram(QByteArray());
-        platform::setGhostscriptProcessLimits(0, 0);
-    });
+    const auto restoreBuild = qScopeGuard([] { platform::setGhostscriptSettings(platform::GhostscriptSettings()); });
     const QString hungry = in.filePath(QStringLiteral("hungry.pdf"));
     QVERIFY(PdfFixtures::writeMemoryHungryPicture(hungry));
     // A folder of the user's, with a document in it.
@@ -882,15 +890,16 @@ void TestGSCompressor::oneProcessServesAThread()
         } else if (step == QLatin1String("long password")) {
             QCOMPARE(compress(m_plain, QString(1024 * 1024, QLatin1Char('p'))).code, 0);
         } else if (step == QLatin1String("two runs a process")) {
-            platform::setGhostscriptProcessLimits(2, 0);
+            changeSettings([](platform::GhostscriptSettings& settings) { settings.maxRunsPerProcess = 2; });
         } else if (step == QLatin1String("no memory to keep")) {
-            platform::setGhostscriptProcessLimits(0, 1);
+            changeSettings([](platform::GhostscriptSettings& settings) { settings.maxResidentBytes = 1; });
         } else if (step == QLatin1String("stop")) {
             QCOMPARE(GSCompressor::stopAllRuns(), 0);
             QVERIFY(QTest::qWaitFor([&] { return newProcesses(before).isEmpty(); }, RunLimitMs));
         } else if (step == QLatin1String("plain after the stop")) {
             // A process that would start could not.
-            platform::setGhostscriptProgram("/nonexistent/ZolvaneGhostscript");
+            changeSettings(
+                [](platform::GhostscriptSettings& settings) { settings.program = "/nonexistent/ZolvaneGhostscript"; });
             QCOMPARE(compress(m_plain).code, GSCompressor::ChildEndedCode);
             QVERIFY(!warnings().filter(QStringLiteral("as the program ends")).isEmpty());
             QVERIFY(warnings().filter(QStringLiteral("Cannot start")).isEmpty());
@@ -899,10 +908,10 @@ void TestGSCompressor::oneProcessServesAThread()
             QCOMPARE(processes.size(), 1);
             QCOMPARE(::kill(processes.at(0).pid, SIGSTOP), 0);
         } else if (step == QLatin1String("other build")) {
-            platform::setGhostscriptBuildId("another build");
+            changeSettings([](platform::GhostscriptSettings& settings) { settings.buildId = "another build"; });
             QCOMPARE(compress(m_plain).code, GSCompressor::ChildEndedCode);
             QVERIFY(!warnings().filter(QStringLiteral("belongs to another build")).isEmpty());
-            platform::setGhostscriptBuildId(QByteArray());
+            changeSettings([](platform::GhostscriptSettings& settings) { settings.buildId.clear(); });
         } else if (step == QLatin1String("kill idle")) {
             for (const ChildProcesses::Process& process : newProcesses(before))
                 QCOMPARE(::kill(process.pid, SIGKILL), 0);
@@ -924,12 +933,13 @@ void TestGSCompressor::oneProcessServesAThread()
                 RunLimitMs));
             // Once Ghostscript has written scratch files, which must not outlive the process.
             const QDir scratch(scratchFolderOf(child));
-            QVERIFY(QTest::qWaitFor([&] { return !scratch.entryList(QDir::Files | QDir::Hidden).isEmpty(); },
-                                    RunLimitMs));
+            QVERIFY(
+                QTest::qWaitFor([&] { return !scratch.entryList(QDir::Files | QDir::Hidden).isEmpty(); }, RunLimitMs));
             QCOMPARE(::kill(child, signal), 0);
             finished.acquire();
             if (signal != SIGKILL)
-                QVERIFY2(!warnings().filter(QStringLiteral("Ghostscript ended by ") + platform::describeSignal(signal))
+                QVERIFY2(!warnings()
+                              .filter(QStringLiteral("Ghostscript ended by ") + platform::describeSignal(signal))
                               .isEmpty(),
                          qPrintable(warnings().join(QLatin1Char('\n'))));
             QCOMPARE(done.code, servedBefore ? 0 : GSCompressor::ChildEndedCode);
@@ -941,10 +951,11 @@ void TestGSCompressor::oneProcessServesAThread()
             QVERIFY(script.open(QIODevice::WriteOnly) && script.write("#!/bin/sh\nexec sleep 600\n") > 0);
             script.close();
             QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-            platform::setGhostscriptProgram(QFile::encodeName(silent));
+            changeSettings(
+                [&](platform::GhostscriptSettings& settings) { settings.program = QFile::encodeName(silent); });
             QCOMPARE(compress(m_plain).code, GSCompressor::ChildEndedCode);
             QVERIFY(!warnings().filter(QStringLiteral("Ghostscript's process did not start")).isEmpty());
-            platform::setGhostscriptProgram(QByteArray());
+            changeSettings([](platform::GhostscriptSettings& settings) { settings.program.clear(); });
         } else if (step == QLatin1String("swap scratch")) {
             const QList<ChildProcesses::Process> processes = newProcesses(before);
             QCOMPARE(processes.size(), 1);
@@ -1010,10 +1021,10 @@ void TestGSCompressor::oneProcessServesAThread()
     for (const ChildProcesses::Process& process : qAsConst(named))
         QTRY_VERIFY_WITH_TIMEOUT(!ChildProcesses::isUnreaped(process), RunLimitMs);
     // No scratch file of any process stays, however it ended: they hold parts of documents.
-    QTRY_COMPARE_WITH_TIMEOUT(filesUnder(temporary.path()).filter(QRegularExpression(QStringLiteral("^(?!%1/)")
-                                                                                        .arg(QRegularExpression::escape(
-                                                                                            mine.path())))),
-                              QStringList(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        filesUnder(temporary.path())
+            .filter(QRegularExpression(QStringLiteral("^(?!%1/)").arg(QRegularExpression::escape(mine.path())))),
+        QStringList(), 10000);
 }
 
 void TestGSCompressor::timeLimitDescription_data()
@@ -1251,11 +1262,15 @@ void TestGSCompressor::runThatDoesNotEnd()
     QVERIFY(PdfFixtures::writeNestedForms(endless, 30, 2, pageReferences));
     QVERIFY(PdfFixtures::writeEncrypted(endless, locked, Cipher::Aes256, password, QStringLiteral("owner")));
     const TemporaryFolder temporary;
-    if (limitSeconds >= 0)
-        GSCompressor::setTimeLimit(std::chrono::seconds(limitSeconds), std::chrono::seconds(limitSecondsPerPage));
-    const auto restoreLimit =
-        qScopeGuard([] { GSCompressor::setTimeLimit(std::chrono::minutes(10), std::chrono::seconds(3)); });
+    // Ignored before the runs' settings are made, as by whoever started the program.
     const IgnoredSignal ignoredChildEnds(SIGCHLD, childEndsIgnored);
+    changeSettings([&](platform::GhostscriptSettings& settings) {
+        if (limitSeconds >= 0) {
+            settings.baseTimeLimit = std::chrono::seconds(limitSeconds);
+            settings.timeLimitPerPage = std::chrono::seconds(limitSecondsPerPage);
+        }
+    });
+    const auto restoreLimit = qScopeGuard([] { platform::setGhostscriptSettings(platform::GhostscriptSettings()); });
     g_warnings.clear();
 
     const auto function = std::make_shared<CompressFunction>();

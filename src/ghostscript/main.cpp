@@ -169,14 +169,14 @@ Result runGhostscript(const Request& request)
     return result;
 }
 
-// The name of the scratch folder in the temporary folder, for the last moments of a process whose program is gone.
-char g_scratchName[256];
+// The scratch folder that the program made for this process, for its last moments when the program is gone.
+ScratchFolder g_scratch;
 
 // Ends the process as the signal would, without its scratch folder. The signal is blocked while its handler runs, so
 // it is let through first: the program then sees the process ended by that signal, not by an exit status.
 void removeScratchFolderAndEnd(int signal)
 {
-    ScratchFolder::remove(TemporaryFd, g_scratchName, ScratchFd);
+    g_scratch.removeFromDisk();
     ::signal(signal, SIG_DFL);
     sigset_t ending;
     sigemptyset(&ending);
@@ -210,9 +210,8 @@ void goFirstWhenMemoryRunsOut()
     if (fd < 0)
         return;
     static const char Highest[] = "1000";
-    if (::write(fd, Highest, sizeof Highest - 1) < 0) {
-        // Then the kernel weighs this process by its size alone, which is still large when it matters.
-    }
+    // When it fails, the kernel weighs this process by its size alone, which is still large when it matters.
+    [[maybe_unused]] const ssize_t written = ::write(fd, Highest, sizeof Highest - 1);
     ::close(fd);
 }
 
@@ -333,10 +332,9 @@ Result serve(const Request& request, const std::string& memoryLimit)
         refused.initCode = gs_error_VMerror;
         return refused;
     }
-    // Emptied first: a run made again after its process ended keeps nothing of the first try.
-    if (::ftruncate(OutputFd, 0) != 0) {
-        // Ghostscript opens the output anew, and empties it then.
-    }
+    // Emptied first: a run made again after its process ended keeps nothing of the first try. Should that fail,
+    // Ghostscript empties it when it opens it anew.
+    [[maybe_unused]] const int emptied = ::ftruncate(OutputFd, 0);
     return runGhostscript(request);
 }
 
@@ -356,12 +354,12 @@ std::uint64_t residentBytes()
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3 || std::strlen(argv[2]) >= sizeof g_scratchName)
+    if (argc != 3 || std::strlen(argv[2]) >= ScratchFolder::MaxNameLength)
         return BadArguments;
-    std::strcpy(g_scratchName, argv[2]);
+    g_scratch = ScratchFolder(TemporaryFd, ScratchFd, argv[2]);
     if (!endWithProgram(argv[1])) {
         // The program went while this process started: no one else will remove the folder.
-        ScratchFolder::remove(TemporaryFd, g_scratchName, ScratchFd);
+        g_scratch.removeFromDisk();
         return ProgramGone;
     }
     leaveNoCoreFile();
@@ -387,7 +385,7 @@ int main(int argc, char* argv[])
         ::close(InputFd);
         ::close(OutputFd);
         // Ghostscript removes its scratch files when it ends a run well; whatever it left goes before the next run.
-        ScratchFolder::empty(ScratchFd);
+        g_scratch.empty();
         result.residentBytes = residentBytes();
         if (!sendAll(ChannelFd, encodeResult(result)))
             return ChannelLost;

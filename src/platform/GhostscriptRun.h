@@ -55,39 +55,55 @@ struct GhostscriptOutcome
 // Ghostscript's text as it comes, in pieces: stream 1 is its standard output, 2 its error output.
 using GhostscriptText = std::function<void(int stream, const QByteArray& text)>;
 
-// Runs Ghostscript once with arguments (whose input and output are GhostscriptInputName and GhostscriptOutputName),
-// reading the file open at input as a PDF and writing the one open at output, in a process that ends with the program
-// whatever ends the program. Ghostscript is handed the open files themselves, so it reads and writes what the program
-// checks, whatever becomes of their names. Waits for it on the calling thread, at most timeLimit from when the run is
-// sent. The arguments, a password among them, never appear on a command line, in an environment or in Ghostscript's
-// own argument list, and go only to a process that has said that it belongs to this build.
+// What runs in place of Ghostscript, for tests of what the program makes of a run: it writes an output of its choosing
+// into output and says how the run ended.
+using GhostscriptStandIn = GhostscriptOutcome (*)(int output);
+
+// How runs are made. The program keeps the defaults; tests set others between runs.
+struct GhostscriptSettings
+{
+    // The program that is started as Ghostscript's process; empty for ZolvaneGhostscript beside the running program.
+    QByteArray program;
+    // The build that a process must say it belongs to; empty for this build's.
+    QByteArray buildId;
+    // The runs that a process serves, and the memory that it may hold after a run, before it is replaced: what a run
+    // leaves behind in a process (fragmented memory, a library's caches) must not pile up.
+    int maxRunsPerProcess = 100;
+    std::uint64_t maxResidentBytes = 256 * 1024 * 1024;
+    // What runs in place of Ghostscript; null for Ghostscript itself.
+    GhostscriptStandIn standIn = nullptr;
+    // A run may take baseTimeLimit, and timeLimitPerPage more for each distinct page object of its input: long enough
+    // for a scan of thousands of pages, short enough that a file that would keep Ghostscript busy for hours (or for
+    // good) fails after minutes.
+    std::chrono::milliseconds baseTimeLimit = std::chrono::minutes(10);
+    std::chrono::milliseconds timeLimitPerPage = std::chrono::seconds(3);
+};
+
+// The settings that runs started from now on take; a run reads them once, when it starts. Setting them also makes
+// sure that the ends of child processes can be seen (SIGCHLD not ignored), so it is done on one thread, before runs
+// start or between them.
+void setGhostscriptSettings(const GhostscriptSettings& settings);
+GhostscriptSettings ghostscriptSettings();
+
+// Runs Ghostscript once, as settings say, with arguments (whose input and output are GhostscriptInputName and
+// GhostscriptOutputName), reading the file open at input as a PDF and writing the one open at output, in a process
+// that ends with the program whatever ends the program. Ghostscript is handed the open files themselves, so it reads
+// and writes what the program checks, whatever becomes of their names. Waits for it on the calling thread, at most
+// timeLimit from when Ghostscript starts. The arguments, a password among them, never appear on a command line, in an
+// environment or in Ghostscript's own argument list, and go only to a process that has said that it belongs to this
+// build.
 //
 // Each thread keeps one process and sends it its runs one after another, each to a fresh Ghostscript instance, for as
 // long as they end cleanly; after any other end the thread's next run gets a fresh process. A run during which a
-// process that had served earlier runs ended is made once more in a fresh one, so that only what a file does in a
-// process of its own counts against it. Every process has a scratch folder of its own, which goes with it.
-GhostscriptOutcome runGhostscript(const QByteArrayList& arguments, int input, int output,
-                                  std::chrono::milliseconds timeLimit, const GhostscriptText& onText);
-
-// What runs in place of Ghostscript, for tests of what the program makes of a run: it writes an output of its choosing
-// into output and says how the run ended. Null for Ghostscript itself.
-using GhostscriptStandIn = GhostscriptOutcome (*)(int output);
-void setGhostscriptStandIn(GhostscriptStandIn standIn);
+// process that had served earlier runs ended, or that did not take the run up, is made once more in a fresh one, so
+// that only what a file does in a process of its own counts against it. Every process has a scratch folder of its
+// own, which goes with it.
+GhostscriptOutcome runGhostscript(const GhostscriptSettings& settings, const QByteArrayList& arguments, int input,
+                                  int output, std::chrono::milliseconds timeLimit, const GhostscriptText& onText);
 
 // Ends every Ghostscript process at once, running or waiting for its next run, and every run that starts from now on
 // (their callers get Stopped): for the program's last moments. Returns how many were running.
 int stopGhostscriptRuns();
-
-// How many runs a process serves, and how much memory it may hold after a run, before it is replaced (100, and
-// 256 MB); 0 for those. For tests only.
-void setGhostscriptProcessLimits(int runs, std::uint64_t residentBytes);
-
-// The program that is started as Ghostscript's process instead of ZolvaneGhostscript; empty for that. For tests only.
-void setGhostscriptProgram(const QByteArray& program);
-
-// The identifier that a Ghostscript process must answer with instead of this build's; empty for this build's. For
-// tests only.
-void setGhostscriptBuildId(const QByteArray& buildId);
 
 // The folder under which each Ghostscript process gets a scratch folder of its own: TMPDIR, as Ghostscript itself
 // would take it, or /tmp. One that others may write to without a sticky bit, or that belongs to another user, is
