@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CompressInterface.h"
+#include "platform/FileSystem.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -37,4 +38,27 @@ public:
 
     // How the time limit of an input with that many distinct pages is made up, as the log gives it.
     static QString describeTimeLimit(qint64 pages);
+
+private:
+    // The output folder, held open for the run, and the hidden part file in it that Ghostscript writes; the part file
+    // goes with the object unless it was placed.
+    struct PartFile
+    {
+        PartFile() = default;
+        PartFile(const PartFile&) = delete;
+        PartFile& operator=(const PartFile&) = delete;
+        ~PartFile();
+        // Logs why when it cannot.
+        bool open(const QString& outputDir, const QString& inputName);
+        QString path() const;
+
+        QString folderPath;
+        platform::OpenFile folder;
+        platform::OpenFile part;
+        // Empty once the file is placed.
+        QString partName;
+    };
+
+    // Gives the checked output its name in the folder that was opened, and notes where it is and its size.
+    int place(PartFile& output, const QString& inputPath);
 };

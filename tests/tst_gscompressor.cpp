@@ -2,6 +2,7 @@
 #include "CompressFunction.h"
 #include "GSCompressor.h"
 #include "GhostscriptMessages.h"
+#include "LogCatcher.h"
 #include "PdfFixtures.h"
 #include "PdfPageCount.h"
 #include "TimeLimit.h"
@@ -54,20 +55,6 @@ QByteArray g_standInOutput;
 QString g_swappedFolder;
 QString g_forgedOutput;
 
-// Warnings logged while a test runs, from any thread.
-QStringList g_warnings;
-QMutex g_warningsMutex;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg) {
-        const QMutexLocker locker(&g_warningsMutex);
-        g_warnings << message;
-    }
-    g_previousHandler(type, context, message);
-}
-
 QStringList filesIn(const QString& dir)
 {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -89,12 +76,6 @@ void changeSettings(const std::function<void(platform::GhostscriptSettings&)>& c
     platform::GhostscriptSettings settings = platform::ghostscriptSettings();
     change(settings);
     platform::setGhostscriptSettings(settings);
-}
-
-QStringList warnings()
-{
-    const QMutexLocker locker(&g_warningsMutex);
-    return g_warnings;
 }
 
 // The runs of a test see this as the temporary folder while it lives; Ghostscript's processes started meanwhile make
@@ -216,7 +197,6 @@ class TestGSCompressor : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     // First, while the time limit is still the program's own.
     void timeLimitDescription_data();
@@ -265,12 +245,6 @@ void TestGSCompressor::initTestCase()
     m_heavy = m_dir.filePath(QStringLiteral("heavy.pdf"));
     QVERIFY(PdfFixtures::writePlain(m_plain, 2));
     QVERIFY(PdfFixtures::writeImageHeavy(m_heavy, 2));
-    g_previousHandler = qInstallMessageHandler(recordWarnings);
-}
-
-void TestGSCompressor::cleanupTestCase()
-{
-    qInstallMessageHandler(g_previousHandler);
 }
 
 void TestGSCompressor::argumentVector_data()
@@ -427,12 +401,12 @@ void TestGSCompressor::protectedFileWithPassword()
                 : PdfFixtures::writeEncrypted(m_heavy, locked, Cipher(cipher), openPassword, QStringLiteral("owner")));
     QTemporaryDir out;
     CompressFunction function;
-    g_warnings.clear();
+    const LogCatcher log;
 
     const CompressResult result = function.compress(locked, out.path(), password);
     QCOMPARE(result.code, 0);
     QCOMPARE(pdfPageCount(result.outputPath), TwoPages);
-    QVERIFY(warnings().filter(password).isEmpty());
+    QVERIFY(log.messages().filter(password).isEmpty());
 
     // Without the password Ghostscript cannot read it.
     const CompressResult refused = function.compress(locked, out.path(), QString());
@@ -490,7 +464,7 @@ void TestGSCompressor::failedRunLeavesNoOutput()
     // A first run that succeeds, to see that a failure keeps its size.
     QCOMPARE(function->compress(m_plain, out.path(), QString()).code, 0);
     const qint64 goodSize = function->compressedSize();
-    g_warnings.clear();
+    const LogCatcher log;
 
     const std::optional<CompressResult> result =
         resultWithin(20000, [function, input, dir = out.path()] { return function->compress(input, dir, QString()); });
@@ -504,7 +478,8 @@ void TestGSCompressor::failedRunLeavesNoOutput()
     if (folderOfThatName)
         QVERIFY(QDir(out.filePath(fileName)).isEmpty());
     if (!logged.isEmpty())
-        QVERIFY2(!warnings().filter(logged).filter(input).isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+        QVERIFY2(!log.messages().filter(logged).filter(input).isEmpty(),
+                 qPrintable(log.messages().join(QLatin1Char('\n'))));
 }
 
 void TestGSCompressor::outputIsCheckedAsWritten_data()
@@ -566,6 +541,7 @@ void TestGSCompressor::outputIsCheckedAsWritten()
     const auto restore = qScopeGuard([] { platform::setGhostscriptSettings(platform::GhostscriptSettings()); });
 
     CompressFunction function;
+    const LogCatcher log;
     const QString out = shared.filePath(QStringLiteral("out"));
     const CompressResult result = function.compress(input, out, QString());
     QCOMPARE(result.code == 0, placed);
@@ -577,7 +553,7 @@ void TestGSCompressor::outputIsCheckedAsWritten()
         QCOMPARE(pdfPageCount(result.outputPath), 1);
         QCOMPARE(filesIn(out).size(), 1);
         QVERIFY(filesIn(out).at(0).endsWith(QStringLiteral(".part")));
-        QVERIFY(!warnings().filter(QStringLiteral("which is now ") + opened).isEmpty());
+        QVERIFY(!log.messages().filter(QStringLiteral("which is now ") + opened).isEmpty());
     }
 }
 
@@ -618,7 +594,7 @@ void TestGSCompressor::ghostscriptMessagesReachTheLog()
     QFETCH(qint64, lines);
     const QString input = m_dir.filePath(QStringLiteral("minutes.pdf"));
     QVERIFY(PdfFixtures::writeNotPdf(input));
-    g_warnings.clear();
+    const LogCatcher log;
     if (pieces == 0) {
         QTemporaryDir out;
         CompressFunction function;
@@ -629,7 +605,7 @@ void TestGSCompressor::ghostscriptMessagesReachTheLog()
             messages.take(i % 2 + 1, piece);
     }
 
-    const QStringList fromGhostscript = warnings().filter(QStringLiteral("Ghostscript on ") + input);
+    const QStringList fromGhostscript = log.messages().filter(QStringLiteral("Ghostscript on ") + input);
     QVERIFY2(!fromGhostscript.filter(logged).isEmpty(), qPrintable(fromGhostscript.join(QLatin1Char('\n'))));
     // What the log writes of each line: at least its text and a stamp.
     qint64 written = 0;
@@ -639,8 +615,8 @@ void TestGSCompressor::ghostscriptMessagesReachTheLog()
              qPrintable(QStringLiteral("%1 lines, %2 bytes").arg(fromGhostscript.size()).arg(written)));
     // Not even a part of it.
     if (!password.isEmpty()) {
-        QVERIFY(warnings().filter(password.left(password.size() / 2)).isEmpty());
-        QVERIFY(warnings().filter(password.right(password.size() / 2)).isEmpty());
+        QVERIFY(log.messages().filter(password.left(password.size() / 2)).isEmpty());
+        QVERIFY(log.messages().filter(password.right(password.size() / 2)).isEmpty());
     }
     if (lines >= 0) {
         // The lines logged are the first that came, in order; the rest are counted.
@@ -690,35 +666,27 @@ void TestGSCompressor::postScriptIsNeverRun()
 
 void TestGSCompressor::hostileEnvironment_data()
 {
-    // The size of a file system of its own for the output folder or the temporary folder; empty for none.
+    // The size of a file system of its own for the output folder or the temporary folder; empty for none. Temporary
+    // folders that others could swap the scratch folder in are refused by the scratch folder itself, and tested there.
     QTest::addColumn<QByteArray>("outputSize");
     QTest::addColumn<QByteArray>("temporarySize");
-    // The temporary folder, when it is not a fresh one of the test's, and the mode of a fresh one (0 as made).
+    // The temporary folder, when it is not a fresh one of the test's.
     QTest::addColumn<QString>("temporary");
-    QTest::addColumn<int>("temporaryMode");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("output folder full") << QByteArray("4k") << QByteArray() << QString() << 0
+    QTest::newRow("output folder full") << QByteArray("4k") << QByteArray() << QString()
                                         << QStringLiteral("could not write all of its output");
     QTest::newRow("temporary folder full")
-        << QByteArray() << QByteArray("8k") << QString() << 0 << QStringLiteral("or of its scratch files into ");
+        << QByteArray() << QByteArray("8k") << QString() << QStringLiteral("or of its scratch files into ");
     // Room for the scratch folder, and no file in it: Ghostscript cannot even open its scratch files.
     QTest::newRow("temporary folder without a free inode") << QByteArray() << QByteArray("64k,nr_inodes=2") << QString()
-                                                           << 0 << QStringLiteral("or of its scratch files into ");
-    QTest::newRow("temporary folder missing") << QByteArray() << QByteArray() << QStringLiteral("/nonexistent/tmp") << 0
-                                              << QStringLiteral("Cannot make a scratch folder for Ghostscript in "
-                                                                "/nonexistent/tmp");
+                                                           << QStringLiteral("or of its scratch files into ");
+    QTest::newRow("temporary folder missing")
+        << QByteArray() << QByteArray() << QStringLiteral("/nonexistent/tmp")
+        << QStringLiteral("Cannot make a scratch folder for Ghostscript in /nonexistent/tmp");
     // Not even root may make a folder there.
-    QTest::newRow("temporary folder read-only") << QByteArray() << QByteArray() << QStringLiteral("/sys") << 0
-                                                << QStringLiteral("Cannot make a scratch folder for Ghostscript in "
-                                                                  "/sys");
-    // Another member of the group could swap the scratch folder for a link to a folder of the user's.
-    QTest::newRow("temporary folder the group may write to, without sticky bit")
-        << QByteArray() << QByteArray() << QString() << 0770 << QStringLiteral("others may write to it");
-    QTest::newRow("temporary folder anyone may write to, without sticky bit")
-        << QByteArray() << QByteArray() << QString() << 0757 << QStringLiteral("others may write to it");
-    // Mode -1: the folder is given to another user (nobody).
-    QTest::newRow("temporary folder of another user")
-        << QByteArray() << QByteArray() << QString() << -1 << QStringLiteral("belongs to another user");
+    QTest::newRow("temporary folder read-only")
+        << QByteArray() << QByteArray() << QStringLiteral("/sys")
+        << QStringLiteral("Cannot make a scratch folder for Ghostscript in /sys");
 }
 
 void TestGSCompressor::hostileEnvironment()
@@ -726,21 +694,16 @@ void TestGSCompressor::hostileEnvironment()
     QFETCH(QByteArray, outputSize);
     QFETCH(QByteArray, temporarySize);
     QFETCH(QString, temporary);
-    QFETCH(int, temporaryMode);
     QFETCH(QString, logged);
     QTemporaryDir out;
     QTemporaryDir scratch;
-    if (temporaryMode > 0)
-        QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), static_cast<mode_t>(temporaryMode)), 0);
-    if (temporaryMode < 0 && ::chown(QFile::encodeName(scratch.path()).constData(), 65534, 65534) != 0)
-        QSKIP("Giving a folder to another user needs root");
     const SmallFileSystem outputSystem(out.path(), outputSize);
     const SmallFileSystem temporarySystem(scratch.path(), temporarySize);
     if ((!outputSize.isEmpty() && !outputSystem.isMounted()) ||
         (!temporarySize.isEmpty() && !temporarySystem.isMounted()))
         QSKIP("A small file system of the test's own needs root");
     const TemporaryFolder folder(temporary.isEmpty() ? scratch.path() : temporary);
-    g_warnings.clear();
+    const LogCatcher log;
 
     const auto function = std::make_shared<CompressFunction>();
     // On a thread of its own, whose Ghostscript process starts in this temporary folder.
@@ -749,9 +712,9 @@ void TestGSCompressor::hostileEnvironment()
             return function->compress(input, dir, QString());
         });
     QVERIFY2(result, "the run did not end");
-    QVERIFY2(result->code != 0, qPrintable(warnings().join(QLatin1Char('\n'))));
+    QVERIFY2(result->code != 0, qPrintable(log.messages().join(QLatin1Char('\n'))));
     QCOMPARE(filesIn(out.path()), QStringList());
-    QVERIFY2(!warnings().filter(logged).isEmpty(), qPrintable(warnings().join(QLatin1Char('\n'))));
+    QVERIFY2(!log.messages().filter(logged).isEmpty(), qPrintable(log.messages().join(QLatin1Char('\n'))));
     if (temporary.isEmpty())
         QVERIFY(folder.becomesEmpty());
 }
@@ -871,20 +834,20 @@ void TestGSCompressor::oneProcessServesAThread()
     QList<ChildProcesses::Process> named;
     QStringList seen;
     for (const QString& step : qAsConst(steps)) {
-        g_warnings.clear();
+        const LogCatcher log;
         if (step == QLatin1String("plain")) {
             QCOMPARE(compress(m_plain).code, 0);
         } else if (step == QLatin1String("plain again")) {
             QCOMPARE(compress(m_plain).code, 0);
-            QVERIFY(!warnings().filter(QStringLiteral("did not take up the file within")).isEmpty());
-            QVERIFY(warnings().filter(QStringLiteral("time limit")).isEmpty());
+            QVERIFY(!log.messages().filter(QStringLiteral("did not take up the file within")).isEmpty());
+            QVERIFY(log.messages().filter(QStringLiteral("time limit")).isEmpty());
         } else if (step == QLatin1String("bad")) {
             QVERIFY(compress(bad).code != 0);
         } else if (step == QLatin1String("crash")) {
             // Made again only when the process had served others.
             const int servedBefore = newProcesses(before).size();
             QCOMPARE(compress(deep).code, GSCompressor::ChildEndedCode);
-            QCOMPARE(warnings().filter(QStringLiteral("compressed again")).size(), servedBefore);
+            QCOMPARE(log.messages().filter(QStringLiteral("compressed again")).size(), servedBefore);
         } else if (step == QLatin1String("hungry")) {
             QCOMPARE(compress(hungry).code, 0);
         } else if (step == QLatin1String("long password")) {
@@ -901,8 +864,8 @@ void TestGSCompressor::oneProcessServesAThread()
             changeSettings(
                 [](platform::GhostscriptSettings& settings) { settings.program = "/nonexistent/ZolvaneGhostscript"; });
             QCOMPARE(compress(m_plain).code, GSCompressor::ChildEndedCode);
-            QVERIFY(!warnings().filter(QStringLiteral("as the program ends")).isEmpty());
-            QVERIFY(warnings().filter(QStringLiteral("Cannot start")).isEmpty());
+            QVERIFY(!log.messages().filter(QStringLiteral("as the program ends")).isEmpty());
+            QVERIFY(log.messages().filter(QStringLiteral("Cannot start")).isEmpty());
         } else if (step == QLatin1String("stop idle")) {
             const QList<ChildProcesses::Process> processes = newProcesses(before);
             QCOMPARE(processes.size(), 1);
@@ -910,7 +873,7 @@ void TestGSCompressor::oneProcessServesAThread()
         } else if (step == QLatin1String("other build")) {
             changeSettings([](platform::GhostscriptSettings& settings) { settings.buildId = "another build"; });
             QCOMPARE(compress(m_plain).code, GSCompressor::ChildEndedCode);
-            QVERIFY(!warnings().filter(QStringLiteral("belongs to another build")).isEmpty());
+            QVERIFY(!log.messages().filter(QStringLiteral("belongs to another build")).isEmpty());
             changeSettings([](platform::GhostscriptSettings& settings) { settings.buildId.clear(); });
         } else if (step == QLatin1String("kill idle")) {
             for (const ChildProcesses::Process& process : newProcesses(before))
@@ -938,12 +901,12 @@ void TestGSCompressor::oneProcessServesAThread()
             QCOMPARE(::kill(child, signal), 0);
             finished.acquire();
             if (signal != SIGKILL)
-                QVERIFY2(!warnings()
+                QVERIFY2(!log.messages()
                               .filter(QStringLiteral("Ghostscript ended by ") + platform::describeSignal(signal))
                               .isEmpty(),
-                         qPrintable(warnings().join(QLatin1Char('\n'))));
+                         qPrintable(log.messages().join(QLatin1Char('\n'))));
             QCOMPARE(done.code, servedBefore ? 0 : GSCompressor::ChildEndedCode);
-            QCOMPARE(warnings().filter(QStringLiteral("compressed again in a fresh process")).size(),
+            QCOMPARE(log.messages().filter(QStringLiteral("compressed again in a fresh process")).size(),
                      servedBefore ? 1 : 0);
         } else if (step == QLatin1String("silent")) {
             const QString silent = in.filePath(QStringLiteral("silent"));
@@ -954,7 +917,7 @@ void TestGSCompressor::oneProcessServesAThread()
             changeSettings(
                 [&](platform::GhostscriptSettings& settings) { settings.program = QFile::encodeName(silent); });
             QCOMPARE(compress(m_plain).code, GSCompressor::ChildEndedCode);
-            QVERIFY(!warnings().filter(QStringLiteral("Ghostscript's process did not start")).isEmpty());
+            QVERIFY(!log.messages().filter(QStringLiteral("Ghostscript's process did not start")).isEmpty());
             changeSettings([](platform::GhostscriptSettings& settings) { settings.program.clear(); });
         } else if (step == QLatin1String("swap scratch")) {
             const QList<ChildProcesses::Process> processes = newProcesses(before);
@@ -1271,7 +1234,7 @@ void TestGSCompressor::runThatDoesNotEnd()
         }
     });
     const auto restoreLimit = qScopeGuard([] { platform::setGhostscriptSettings(platform::GhostscriptSettings()); });
-    g_warnings.clear();
+    const LogCatcher log;
 
     const auto function = std::make_shared<CompressFunction>();
     std::future<CompressResult> running = startDetached(
@@ -1289,8 +1252,8 @@ void TestGSCompressor::runThatDoesNotEnd()
     QCOMPARE(filesIn(out.path()), QStringList());
     // Nor anything of Ghostscript's scratch files, which held the locked file's contents.
     QVERIFY(temporary.becomesEmpty());
-    const QMutexLocker locker(&g_warningsMutex);
-    QVERIFY2(!g_warnings.filter(logged).filter(locked).isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(!log.messages().filter(logged).filter(locked).isEmpty(),
+             qPrintable(log.messages().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestGSCompressor)
