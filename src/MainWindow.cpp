@@ -33,6 +33,10 @@ namespace {
 constexpr int EmptyPage = 0;
 constexpr int ListPage = 1;
 constexpr int RowHeight = 72;
+// Rows made between two deliveries of the events they post. Every new widget posts events to itself, and Qt
+// merges each later one for the same widget by walking the whole queue: left to grow, the queue would make
+// each row cost more than the one before.
+constexpr int RowsPerDelivery = 128;
 // How often the wait for running compressions on the way out looks for a request to end.
 constexpr int EndRequestCheckMs = 100;
 
@@ -146,6 +150,8 @@ void MainWindow::addPdfFiles(QStringList paths)
         auto* row = new FileItemWidget(fileList->at(i), ui->listWidget->viewport());
         connect(row, &FileItemWidget::decryptionSuccess, this, &MainWindow::updateCompressButton);
         newRows << row;
+        if (newRows.size() % RowsPerDelivery == 0)
+            QCoreApplication::sendPostedEvents();
     }
     ui->listWidget->setRowWidgets(rows, newRows);
     updateCompressButton();
