@@ -39,7 +39,10 @@ WindowRun compressThroughWindow(MainWindow* window)
         sinceTick.start();
         ticker.start(10);
         wall.start();
+        QElapsedTimer click;
+        click.start();
         window->btn_compress_clicked();
+        run.clickMs = click.elapsed();
         idleCheck.start(5);
     });
     QCoreApplication::exec();
