@@ -56,6 +56,11 @@ MainWindow* MainWindow::gInstance()
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fileList(new FileItemList), ui(new Ui_MainWindow)
 {
+    // Before anything is painted, when Qt reads it: a repaint weighs every dirty widget up against each of its
+    // siblings above it, to leave out what opaque ones cover. The list's rows are siblings, all of them shown
+    // and none opaque, and thousands of them made each repaint after an add cost the square of their number.
+    if (!qEnvironmentVariableIsSet("QT_NO_SUBTRACTOPAQUESIBLINGS"))
+        qputenv("QT_NO_SUBTRACTOPAQUESIBLINGS", "1");
     ui->setupUi(this);
     ProgramInit::gInstance()->initLogger();
 
@@ -142,6 +147,9 @@ void MainWindow::addPdfFiles(QStringList paths)
     if (rows >= documents)
         return;
 
+    // Nothing of the list is painted until every new row is in place: each row shown would otherwise have the
+    // list painted again over all of its rows, and weigh up all of them for what it covers.
+    ui->listWidget->setUpdatesEnabled(false);
     // Entries in one go and rows in place: a long list would otherwise be laid out again for every file.
     ui->listWidget->appendEntries(documents - rows, QSize(ui->listWidget->minimumWidth(), RowHeight));
     QList<QWidget*> newRows;
@@ -154,6 +162,7 @@ void MainWindow::addPdfFiles(QStringList paths)
             QCoreApplication::sendPostedEvents();
     }
     ui->listWidget->setRowWidgets(rows, newRows);
+    ui->listWidget->setUpdatesEnabled(true);
     updateCompressButton();
 }
 
