@@ -16,6 +16,8 @@ struct WindowRun
     qint64 maxGapMs = 0;
     // The press on Compress itself, which makes every task: the first gap.
     qint64 clickMs = 0;
+    // The longest gap after the first one: a stutter while the tasks report.
+    qint64 maxRunGapMs = 0;
     double wallSeconds = 0;
 };
 

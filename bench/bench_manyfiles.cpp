@@ -6,10 +6,10 @@
 //      and prints both times and their ratio;
 //      and what the program's resident memory grew by, per listed row;
 //   2. compresses them all through the real window while a 10 ms timer on the GUI thread notes the longest
-//      gap between two of its ticks, and how long the press on Compress itself took.
+//      gap between two of its ticks, how long the press on Compress itself took and the longest gap after it.
 // The program's own log stays on, as it is for a user (its console copy goes to standard error).
-// Output lines: "open_s=", "window_s=", "ratio=", "rss_kb_per_row=", then "max_gap_ms=", "click_ms=" and
-// "wall_s=".
+// Output lines: "open_s=", "window_s=", "ratio=", "rss_kb_per_row=", then "max_gap_ms=", "click_ms=" with
+// "max_run_gap_ms=" (the longest gap after the press), and "wall_s=".
 #include "AppSettings.h"
 #include "FileItemList.h"
 #include "MainWindow.h"
@@ -150,7 +150,8 @@ int main(int argc, char* argv[])
     const int written = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
     std::printf("written=%d\n", written);
     std::printf("max_gap_ms=%lld\n", static_cast<long long>(run.maxGapMs));
-    std::printf("click_ms=%lld\n", static_cast<long long>(run.clickMs));
+    std::printf("click_ms=%lld max_run_gap_ms=%lld\n", static_cast<long long>(run.clickMs),
+                static_cast<long long>(run.maxRunGapMs));
     std::printf("wall_s=%.3f\n", run.wallSeconds);
     return written == files ? 0 : 1;
 }
