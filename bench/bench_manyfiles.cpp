@@ -9,7 +9,7 @@
 //      gap between two of its ticks, how long the press on Compress itself took and the longest gap after it.
 // The program's own log stays on, as it is for a user (its console copy goes to standard error).
 // Output lines: "open_s=", "window_s=", "ratio=", "rss_kb_per_row=", then "max_gap_ms=", "click_ms=" with
-// "max_run_gap_ms=" (the longest gap after the press), and "wall_s=".
+// "max_run_gap_ms=" (the longest gap after the press), and "wall_s=" with the GUI thread's time per file.
 #include "AppSettings.h"
 #include "FileItemList.h"
 #include "MainWindow.h"
@@ -145,13 +145,15 @@ int main(int argc, char* argv[])
     if (listOnly)
         return 0;
 
+    cpu = threadCpuSeconds();
     const WindowRun run = compressThroughWindow(window);
+    const double runCpu = threadCpuSeconds() - cpu;
 
     const int written = QDir(outDir).entryList({QStringLiteral("*.pdf")}, QDir::Files).size();
     std::printf("written=%d\n", written);
     std::printf("max_gap_ms=%lld\n", static_cast<long long>(run.maxGapMs));
     std::printf("click_ms=%lld max_run_gap_ms=%lld\n", static_cast<long long>(run.clickMs),
                 static_cast<long long>(run.maxRunGapMs));
-    std::printf("wall_s=%.3f\n", run.wallSeconds);
+    std::printf("wall_s=%.3f run_cpu_ms_per_file=%.3f\n", run.wallSeconds, runCpu * 1000 / files);
     return written == files ? 0 : 1;
 }
