@@ -23,8 +23,14 @@ WindowRun compressThroughWindow(MainWindow* window)
     QElapsedTimer sinceTick;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker, &QTimer::timeout, window,
-                     [&] { run.maxGapMs = qMax(run.maxGapMs, sinceTick.restart()); });
+    bool firstTick = true; // its gap holds the press on Compress
+    QObject::connect(&ticker, &QTimer::timeout, window, [&] {
+        const qint64 gap = sinceTick.restart();
+        run.maxGapMs = qMax(run.maxGapMs, gap);
+        if (!firstTick)
+            run.maxRunGapMs = qMax(run.maxRunGapMs, gap);
+        firstTick = false;
+    });
 
     // The add button is enabled again when the last task has reported.
     auto* addButton = window->findChild<QWidget*>(QStringLiteral("btn_add_file"));
@@ -39,7 +45,10 @@ WindowRun compressThroughWindow(MainWindow* window)
         sinceTick.start();
         ticker.start(10);
         wall.start();
+        QElapsedTimer click;
+        click.start();
         window->btn_compress_clicked();
+        run.clickMs = click.elapsed();
         idleCheck.start(5);
     });
     QCoreApplication::exec();

@@ -14,6 +14,10 @@ struct WindowRun
 {
     // The longest gap between two ticks of a 10 ms timer on the GUI thread: a stutter of the window.
     qint64 maxGapMs = 0;
+    // The press on Compress itself, which makes every task: the first gap.
+    qint64 clickMs = 0;
+    // The longest gap after the first one: a stutter while the tasks report.
+    qint64 maxRunGapMs = 0;
     double wallSeconds = 0;
 };
 

@@ -1,6 +1,3 @@
-// A plugin that the program links in: its metadata must be compiled as a static plugin's.
-#define QT_STATICPLUGIN
-
 #include "CachedIconEngine.h"
 
 #include <QHash>

@@ -18,8 +18,8 @@ public:
     QIconEngine* clone() const override;
 };
 
-// Hands Qt a CachedIconEngine for every icon made from a ".png" file. Registered in the program itself
-// (Q_IMPORT_PLUGIN), not loaded from a plugin folder.
+// Hands Qt a CachedIconEngine for every icon made from a ".png" file. A plugin file of its own, which Qt
+// loads from the "iconengines" folder beside the executable; without it the program looks the same.
 class CachedIconEnginePlugin : public QIconEnginePlugin
 {
     Q_OBJECT

@@ -2,7 +2,15 @@
 
 #include "FileItemWidget.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+
+namespace {
+// Row widgets shown between two deliveries of the events that showing them posts: Qt merges each such event
+// with one already queued for the same widget by walking the whole queue, which would otherwise grow with
+// every row.
+constexpr int RowsPerDelivery = 128;
+} // namespace
 
 CustomListWidget::CustomListWidget(QWidget* parent) : QListWidget(parent)
 {
@@ -42,8 +50,11 @@ void CustomListWidget::setRowWidgets(int firstRow, const QList<QWidget*>& widget
         // The delegate decides where a row widget goes.
         itemDelegate(index)->updateEditorGeometry(widgets.at(i), option, index);
     }
-    for (int i = 0; i < widgets.size(); ++i)
+    for (int i = 0; i < widgets.size(); ++i) {
         setItemWidget(item(firstRow + i), widgets.at(i));
+        if ((i + 1) % RowsPerDelivery == 0)
+            QCoreApplication::sendPostedEvents();
+    }
 }
 
 void CustomListWidget::mousePressEvent(QMouseEvent* event)

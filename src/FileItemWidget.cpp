@@ -14,10 +14,6 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QUrl>
-#include <QtPlugin>
-
-// Every row's style sheets name the same pictures: decode each of them once (CachedIconEngine.h).
-Q_IMPORT_PLUGIN(CachedIconEnginePlugin)
 
 namespace {
 

@@ -70,7 +70,27 @@ struct LogState
     QString directory;
     QFile page;
     QTextStream stream;
+    // The stamp and page path of the second in which the last line came: a burst of lines (a run logs two for
+    // each of its files, made in one go) formats the local time once a second rather than twice a line.
+    qint64 second = -1;
+    QString stamp;
+    QString pagePath;
 };
+
+// Brings state's stamp and page path to the given second since the epoch. Called under state's mutex.
+void stampSecond(LogState& state, qint64 second)
+{
+    if (second == state.second)
+        return;
+    // In the C locale: QDateTime::toString would use the system locale's digits, and the page names must sort
+    // (and be pruned) by the same ASCII digits whatever the user's language.
+    const QLocale c = QLocale::c();
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(second * 1000);
+    state.second = second;
+    state.stamp = c.toString(now, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    state.pagePath =
+        QStringLiteral("%1/%2_log.html").arg(state.directory, c.toString(now, QStringLiteral("yyyy-MM-dd_hh")));
+}
 
 LogState& logState()
 {
@@ -96,6 +116,7 @@ void installHtmlLogHandler(QString logDir, int fileLimit)
         // Set before the handler goes in, so that no early message looks for a page in "/".
         QMutexLocker lock(&state.mutex);
         state.directory = directory;
+        state.second = -1; // the page path names the folder
     }
     qInstallMessageHandler(htmlLogMessageHandler);
 
@@ -114,21 +135,18 @@ void htmlLogMessageHandler(QtMsgType type, const QMessageLogContext& context, co
 {
     Q_UNUSED(context) // our own log calls carry file, method and line in the text
 
-    // In the C locale: QDateTime::toString would use the system locale's digits, and the page names must sort
-    // (and be pruned) by the same ASCII digits whatever the user's language.
-    const QLocale c = QLocale::c();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString stamp = c.toString(now, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     // Log texts carry file names and other outside text; escaped, they cannot become markup or
     // script in the page the user opens in a browser.
-    const QString line =
-        QStringLiteral("<div class=\"%1\">%2 %3</div>\r\n").arg(levelClass(type), stamp, message.toHtmlEscaped());
+    const QString text = message.toHtmlEscaped();
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
 
     LogState& state = logState();
+    QString stamp;
     {
         QMutexLocker lock(&state.mutex);
-        const QString pagePath =
-            QStringLiteral("%1/%2_log.html").arg(state.directory, c.toString(now, QStringLiteral("yyyy-MM-dd_hh")));
+        stampSecond(state, second);
+        stamp = state.stamp;
+        const QString& pagePath = state.pagePath;
         // A new hour opens a new page; a page that could not be opened is tried again next time.
         if (state.page.fileName() != pagePath || !state.page.isOpen()) {
             if (state.page.isOpen())
@@ -145,7 +163,7 @@ void htmlLogMessageHandler(QtMsgType type, const QMessageLogContext& context, co
         // Without a page (the log folder cannot be made or written) the line is lost from the page,
         // but the debug output below still gets it: it may be all there is to go on.
         if (state.page.isOpen()) {
-            state.stream << line;
+            state.stream << QStringLiteral("<div class=\"%1\">%2 %3</div>\r\n").arg(levelClass(type), stamp, text);
             state.stream.flush();
         }
     }

@@ -33,6 +33,10 @@ namespace {
 constexpr int EmptyPage = 0;
 constexpr int ListPage = 1;
 constexpr int RowHeight = 72;
+// Rows made between two deliveries of the events they post. Every new widget posts events to itself, and Qt
+// merges each later one for the same widget by walking the whole queue: left to grow, the queue would make
+// each row cost more than the one before.
+constexpr int RowsPerDelivery = 128;
 // How often the wait for running compressions on the way out looks for a request to end.
 constexpr int EndRequestCheckMs = 100;
 
@@ -52,6 +56,11 @@ MainWindow* MainWindow::gInstance()
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), fileList(new FileItemList), ui(new Ui_MainWindow)
 {
+    // Before anything is painted, when Qt reads it: a repaint weighs every dirty widget up against each of its
+    // siblings above it, to leave out what opaque ones cover. The list's rows are siblings, all of them shown
+    // and none opaque, and thousands of them made each repaint after an add cost the square of their number.
+    if (!qEnvironmentVariableIsSet("QT_NO_SUBTRACTOPAQUESIBLINGS"))
+        qputenv("QT_NO_SUBTRACTOPAQUESIBLINGS", "1");
     ui->setupUi(this);
     ProgramInit::gInstance()->initLogger();
 
@@ -138,6 +147,9 @@ void MainWindow::addPdfFiles(QStringList paths)
     if (rows >= documents)
         return;
 
+    // Nothing of the list is painted until every new row is in place: each row shown would otherwise have the
+    // list painted again over all of its rows, and weigh up all of them for what it covers.
+    ui->listWidget->setUpdatesEnabled(false);
     // Entries in one go and rows in place: a long list would otherwise be laid out again for every file.
     ui->listWidget->appendEntries(documents - rows, QSize(ui->listWidget->minimumWidth(), RowHeight));
     QList<QWidget*> newRows;
@@ -146,8 +158,11 @@ void MainWindow::addPdfFiles(QStringList paths)
         auto* row = new FileItemWidget(fileList->at(i), ui->listWidget->viewport());
         connect(row, &FileItemWidget::decryptionSuccess, this, &MainWindow::updateCompressButton);
         newRows << row;
+        if (newRows.size() % RowsPerDelivery == 0)
+            QCoreApplication::sendPostedEvents();
     }
     ui->listWidget->setRowWidgets(rows, newRows);
+    ui->listWidget->setUpdatesEnabled(true);
     updateCompressButton();
 }
 
