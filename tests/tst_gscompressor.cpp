@@ -437,6 +437,9 @@ void TestGSCompressor::failedRunLeavesNoOutput_data()
     const QString unreadable = QStringLiteral("Ghostscript could not read ");
     QTest::newRow("no header line") << QStringLiteral("cut.pdf") << MakeFile(PdfFixtures::writeWithoutHeaderLine)
                                     << false << unreadable;
+    QTest::newRow("a JBIG2 image that Ghostscript cannot decode")
+        << QStringLiteral("scan.pdf") << MakeFile(PdfFixtures::writeUndecodableJbig2) << false
+        << QStringLiteral("could not decode an image");
     QTest::newRow("kids that are no pages")
         << QStringLiteral("kids.pdf") << MakeFile(PdfFixtures::writeKidsThatAreNoPages) << false << unreadable;
     // A listed file swapped for a FIFO: Ghostscript waited for good, and a killed run left its files.
@@ -502,6 +505,8 @@ void TestGSCompressor::outputIsCheckedAsWritten_data()
     QTest::newRow("a stream of a page's contents array missing")
         << MakeFile(PdfFixtures::writeMissingStreamInContentsArray) << false << false;
     QTest::newRow("output folder replaced during the run") << onePage << true << true;
+    QTest::newRow("output folder replaced during the run, output cut short")
+        << MakeFile([](const QString& path) { return PdfFixtures::writeTruncated(path, 1); }) << false << true;
 }
 
 void TestGSCompressor::outputIsCheckedAsWritten()
@@ -549,10 +554,12 @@ void TestGSCompressor::outputIsCheckedAsWritten()
     const QString opened = QFileInfo(folderSwapped ? out + QStringLiteral(".old") : out).canonicalFilePath();
     QCOMPARE(filesIn(opened), placed ? QStringList{QStringLiteral("one page.pdf")} : QStringList());
     if (folderSwapped) {
-        QCOMPARE(result.outputPath, opened + QStringLiteral("/one page.pdf"));
-        QCOMPARE(pdfPageCount(result.outputPath), 1);
         QCOMPARE(filesIn(out).size(), 1);
         QVERIFY(filesIn(out).at(0).endsWith(QStringLiteral(".part")));
+    }
+    if (folderSwapped && placed) {
+        QCOMPARE(result.outputPath, opened + QStringLiteral("/one page.pdf"));
+        QCOMPARE(pdfPageCount(result.outputPath), 1);
         QVERIFY(!log.messages().filter(QStringLiteral("which is now ") + opened).isEmpty());
     }
 }
@@ -672,21 +679,25 @@ void TestGSCompressor::hostileEnvironment_data()
     QTest::addColumn<QByteArray>("temporarySize");
     // The temporary folder, when it is not a fresh one of the test's.
     QTest::addColumn<QString>("temporary");
+    // Ghostscript fails with its code alone, as when a scratch file filled the disk while it drew a page.
+    QTest::addColumn<bool>("failsWithoutAWord");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("output folder full") << QByteArray("4k") << QByteArray() << QString()
+    QTest::newRow("output folder full") << QByteArray("4k") << QByteArray() << QString() << false
                                         << QStringLiteral("could not write all of its output");
     QTest::newRow("temporary folder full")
-        << QByteArray() << QByteArray("8k") << QString() << QStringLiteral("or of its scratch files into ");
+        << QByteArray() << QByteArray("8k") << QString() << false << QStringLiteral("or of its scratch files into ");
     // Room for the scratch folder, and no file in it: Ghostscript cannot even open its scratch files.
     QTest::newRow("temporary folder without a free inode") << QByteArray() << QByteArray("64k,nr_inodes=2") << QString()
-                                                           << QStringLiteral("or of its scratch files into ");
+                                                           << false << QStringLiteral("or of its scratch files into ");
     QTest::newRow("temporary folder missing")
-        << QByteArray() << QByteArray() << QStringLiteral("/nonexistent/tmp")
+        << QByteArray() << QByteArray() << QStringLiteral("/nonexistent/tmp") << false
         << QStringLiteral("Cannot make a scratch folder for Ghostscript in /nonexistent/tmp");
     // Not even root may make a folder there.
     QTest::newRow("temporary folder read-only")
-        << QByteArray() << QByteArray() << QStringLiteral("/sys")
+        << QByteArray() << QByteArray() << QStringLiteral("/sys") << false
         << QStringLiteral("Cannot make a scratch folder for Ghostscript in /sys");
+    QTest::newRow("temporary folder full, and Ghostscript says nothing of it")
+        << QByteArray() << QByteArray("8k") << QString() << true << QStringLiteral("or of its scratch files into ");
 }
 
 void TestGSCompressor::hostileEnvironment()
@@ -694,9 +705,20 @@ void TestGSCompressor::hostileEnvironment()
     QFETCH(QByteArray, outputSize);
     QFETCH(QByteArray, temporarySize);
     QFETCH(QString, temporary);
+    QFETCH(bool, failsWithoutAWord);
     QFETCH(QString, logged);
     QTemporaryDir out;
     QTemporaryDir scratch;
+    if (failsWithoutAWord)
+        changeSettings([](platform::GhostscriptSettings& settings) {
+            settings.standIn = [](int) {
+                platform::GhostscriptOutcome outcome;
+                outcome.end = platform::GhostscriptOutcome::End::Finished;
+                outcome.initCode = -100;
+                return outcome;
+            };
+        });
+    const auto restore = qScopeGuard([] { platform::setGhostscriptSettings(platform::GhostscriptSettings()); });
     const SmallFileSystem outputSystem(out.path(), outputSize);
     const SmallFileSystem temporarySystem(scratch.path(), temporarySize);
     if ((!outputSize.isEmpty() && !outputSystem.isMounted()) ||
@@ -727,8 +749,10 @@ void TestGSCompressor::oneProcessServesAThread_data()
     // (at the waiting process), "stop" (as the program does on its way out), "swap scratch" (another user puts a link
     // to a folder of the user's in the place of the waiting process's scratch folder), "hungry" (a picture that takes
     // about 100 MB to decode), "stop idle" (the waiting process stops reading), "long password" (a plain file with a
-    // request too large for the channel's buffers), "file size limit" (its process is ended by SIGXFSZ while it runs),
-    // "two runs a process" and "no memory to keep" (lower the limits after which a process is replaced).
+    // request too large for the channel's buffers), "plain again" (a plain file that a fresh process must take up),
+    // "long run" (seconds of work with a start limit of 1 s), "file size limit" and "terminated" (its process is ended
+    // by SIGXFSZ or SIGTERM while it runs), "two runs a process" and "no memory to keep" (lower the limits after which
+    // a process is replaced).
     QTest::addColumn<QStringList>("steps");
     // After each step, the processes that wait for the thread's next run: a letter each, "-" for none.
     QTest::addColumn<QStringList>("waiting");
@@ -762,6 +786,8 @@ void TestGSCompressor::oneProcessServesAThread_data()
     // The request goes to a fresh process rather than wait for good.
     QTest::newRow("stopped while waiting, then a long request")
         << QStringList{"plain", "stop idle", "long password"} << QStringList{"A", "A", "B"};
+    // The time limit runs from when Ghostscript starts, not from the start limit.
+    QTest::newRow("a run longer than the start limit") << QStringList{"long run"} << QStringList{"A"};
     // The request fits into the channel, but the process does not take it up: a fresh one does, in seconds.
     QTest::newRow("stopped while waiting, then a short request")
         << QStringList{"plain", "stop idle", "plain again"} << QStringList{"A", "A", "B"};
@@ -837,6 +863,13 @@ void TestGSCompressor::oneProcessServesAThread()
         const LogCatcher log;
         if (step == QLatin1String("plain")) {
             QCOMPARE(compress(m_plain).code, 0);
+        } else if (step == QLatin1String("long run")) {
+            // About 2.5 s of Ghostscript's work (2^18 squares).
+            const QString slow = in.filePath(QStringLiteral("slow.pdf"));
+            QVERIFY(PdfFixtures::writeNestedForms(slow, 19, 2));
+            changeSettings(
+                [](platform::GhostscriptSettings& settings) { settings.startLimit = std::chrono::seconds(1); });
+            QCOMPARE(compress(slow).code, 0);
         } else if (step == QLatin1String("plain again")) {
             QCOMPARE(compress(m_plain).code, 0);
             QVERIFY(!log.messages().filter(QStringLiteral("did not take up the file within")).isEmpty());

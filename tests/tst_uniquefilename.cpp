@@ -217,6 +217,8 @@ void TestUniqueFileName::placesEachFileUnderTheNextName()
 {
     QTemporaryDir dir;
     QStringList placed;
+    // Each gets the mode of any new file of the user's.
+    const mode_t umask = ::umask(027);
     for (int i = 0; i < 3; ++i) {
         const QString part = createPartFile(dir.path(), QStringLiteral("a.pdf"));
         QVERIFY(!part.isEmpty());
@@ -224,7 +226,11 @@ void TestUniqueFileName::placesEachFileUnderTheNextName()
         QString name = QStringLiteral("a.pdf");
         QVERIFY(placeUnderUniqueName(part, dir.path(), name));
         placed << name;
+        struct stat status = {};
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 0777, mode_t(0640));
     }
+    ::umask(umask);
     QCOMPARE(placed, (QStringList{QStringLiteral("a.pdf"), QStringLiteral("a_1.pdf"), QStringLiteral("a_2.pdf")}));
     QCOMPARE(entriesOf(dir.path()), placed);
     for (int i = 0; i < 3; ++i)

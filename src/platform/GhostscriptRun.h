@@ -77,6 +77,9 @@ struct GhostscriptSettings
     // good) fails after minutes.
     std::chrono::milliseconds baseTimeLimit = std::chrono::minutes(10);
     std::chrono::milliseconds timeLimitPerPage = std::chrono::seconds(3);
+    // How long a process may take to say that it has taken a run up: one that waits for it reads it at once. One that
+    // does not (stopped, stuck) is replaced, and the run goes to a fresh one. The time limit runs from then on.
+    std::chrono::milliseconds startLimit = std::chrono::seconds(5);
 };
 
 // The settings that runs started from now on take; a run reads them once, when it starts. Setting them also makes

@@ -386,6 +386,26 @@ bool writeMissingStreamInContentsArray(const QString& path)
     return writeObjects(path, objects);
 }
 
+bool writeUndecodableJbig2(const QString& path)
+{
+    const auto number = [](quint32 value) {
+        return QByteArray(1, char(value >> 24)) + char(value >> 16 & 0xff) + char(value >> 8 & 0xff) +
+               char(value & 0xff);
+    };
+    // Segment headers: number, type, no referred segments, page 1, data length. A page of 8 x 8 pixels, then an
+    // immediate generic region whose data is too short even for the region's own size and place.
+    const QByteArray pageInformation = number(0) + char(48) + char(0) + char(1) + number(19) + number(8) + number(8) +
+                                       number(0) + number(0) + QByteArray(3, '\0');
+    const QByteArray region = number(1) + char(38) + char(0) + char(1) + number(10) + QByteArray(10, '\0');
+    std::vector<QByteArray> objects = pageObjects(1);
+    objects[2].replace("/Contents 4 0 R", "/Contents 4 0 R /Resources << /XObject << /Scan 5 0 R >> >>");
+    objects[3] = stream(QByteArray(), "q 180 0 0 180 10 10 cm /Scan Do Q");
+    objects.push_back(stream("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceGray "
+                             "/BitsPerComponent 1 /Filter /JBIG2Decode ",
+                             pageInformation + region));
+    return writeObjects(path, objects);
+}
+
 bool writeWithoutHeaderLine(const QString& path)
 {
     // The header line gives way to a comment line, and every offset after it is four bytes off.

@@ -72,6 +72,10 @@ bool writeTruncated(const QString& path, int pages);
 // Pages the first of whose contents is listed in the cross-reference table but not in the file.
 bool writeMissingObject(const QString& path, int pages);
 
+// One page that draws a JBIG2 image whose region data is cut short: Ghostscript 10.0 says that it cannot decode it,
+// leaves it out and reports success.
+bool writeUndecodableJbig2(const QString& path);
+
 // One page whose contents are an array of two streams, the second of which is in no cross-reference table.
 bool writeMissingStreamInContentsArray(const QString& path);
 

@@ -25,8 +25,6 @@ using Clock = std::chrono::steady_clock;
 // How long a new process may take to say which build it belongs to: loading Ghostscript takes a fraction of a second.
 // Nothing is sent to a process before it has said so.
 constexpr std::chrono::seconds GreetingLimit(10);
-// How long a process may take to say that it has taken a request up: one that waits for it reads it at once.
-constexpr std::chrono::seconds StartLimit(5);
 
 QString systemError(int error)
 {
@@ -82,7 +80,7 @@ class GhostscriptProcess::RunWatch
 public:
     RunWatch(const ChildProcess& child, int channel, FrameReader& reader, const GhostscriptRequest& request)
         : m_child(child), m_channel(channel), m_reader(reader), m_timeLimit(request.timeLimit),
-          m_onText(request.onText), m_deadline(Clock::now() + StartLimit)
+          m_onText(request.onText), m_startLimit(request.settings.startLimit), m_deadline(Clock::now() + m_startLimit)
     {
     }
 
@@ -96,6 +94,7 @@ public:
     bool broken() const { return m_broken; }
     bool timedOut() const { return m_timedOut; }
     const QString& error() const { return m_error; }
+    std::chrono::milliseconds startLimit() const { return m_startLimit; }
 
 private:
     bool takeFrame(FrameType type, const std::string& payload);
@@ -107,7 +106,8 @@ private:
     FrameReader& m_reader;
     const std::chrono::milliseconds m_timeLimit;
     const GhostscriptText& m_onText;
-    // The time limit runs from when the process has taken the request up; until then it has StartLimit.
+    const std::chrono::milliseconds m_startLimit;
+    // The time limit runs from when the process has taken the request up; until then it has the start limit.
     Clock::time_point m_deadline;
     Clock::time_point m_killed = Clock::time_point::max();
     Result m_result;
@@ -384,8 +384,8 @@ GhostscriptOutcome GhostscriptProcess::classifyEnd(const RunWatch& watch, bool s
         *processFault = servedBefore;
     } else if (watch.timedOut() && !watch.started()) {
         // Stopped, or stuck before it read the request: the file has not even been looked at.
-        outcome.error =
-            QStringLiteral("Ghostscript's process did not take up the file within %1 s").arg(StartLimit.count());
+        outcome.error = QStringLiteral("Ghostscript's process did not take up the file within %1 s")
+                            .arg(std::chrono::duration<double>(watch.startLimit()).count());
         *processFault = servedBefore;
     } else if (watch.timedOut()) {
         outcome.end = GhostscriptOutcome::End::TimedOut;
