@@ -113,7 +113,7 @@ int stopGhostscriptRuns();
 // refused.
 QString ghostscriptTemporaryFolder();
 
-// "SIGSEGV (Segmentation fault)".
+// "SIGSEGV (Segmentation fault)". Made where child processes are (ChildProcess), which describe their ends so.
 QString describeSignal(int signal);
 
 } // namespace platform

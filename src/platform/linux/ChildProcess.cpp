@@ -24,11 +24,6 @@ namespace platform {
 
 namespace {
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The descriptors copied above every number that the child gets, so that each dup2 of the spawn makes a real copy
 // (one without close-on-exec) and none overwrites another's source. Closes them when it goes.
 class Copies
@@ -109,9 +104,9 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
     return *this;
 }
 
-ChildProcess ChildProcess::start(const QByteArray& program, const std::vector<QByteArray>& arguments,
-                                 const std::vector<QByteArray>& environment, const std::vector<Descriptor>& descriptors,
-                                 QString* error)
+ChildProcess ChildProcess::start(const QString& name, const QByteArray& program,
+                                 const std::vector<QByteArray>& arguments, const std::vector<QByteArray>& environment,
+                                 const std::vector<Descriptor>& descriptors, QString* error)
 {
     ChildProcess child;
     int highest = STDERR_FILENO;
@@ -119,8 +114,7 @@ ChildProcess ChildProcess::start(const QByteArray& program, const std::vector<QB
         highest = std::max(highest, descriptor.at);
     const Copies copies(descriptors, highest + 1);
     if (copies.error() != 0) {
-        *error = QStringLiteral("Cannot hand descriptors to %1: %2")
-                     .arg(QFile::decodeName(program), systemError(copies.error()));
+        *error = QStringLiteral("Cannot make a channel to %1: %2").arg(name, qt_error_string(copies.error()));
         return child;
     }
 
@@ -139,15 +133,14 @@ ChildProcess ChildProcess::start(const QByteArray& program, const std::vector<QB
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (started != 0) {
-        *error = QStringLiteral("Cannot start %1: %2").arg(QFile::decodeName(program), systemError(started));
+        *error = QStringLiteral("Cannot start %1: %2").arg(QFile::decodeName(program), qt_error_string(started));
         return child;
     }
 
     child.m_pid = pid;
     child.m_pidfd = ::pidfd_open(pid, 0);
     if (child.m_pidfd < 0) {
-        *error =
-            QStringLiteral("Cannot watch the process of %1: %2").arg(QFile::decodeName(program), systemError(errno));
+        *error = QStringLiteral("Cannot watch %1's process: %2").arg(name, qt_error_string(errno));
         ::kill(pid, SIGKILL); // not reaped yet, so the id is still the child's
         int status = 0;
         child.reap(&status);

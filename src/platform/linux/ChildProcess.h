@@ -30,8 +30,9 @@ public:
 
     // Starts program with arguments (the first is its name) and environment ("NAME=value"), in a process group of its
     // own, with every signal at its default and none blocked, its standard streams on /dev/null, and of the program's
-    // descriptors exactly those given. On failure returns an object that is not valid, with the reason in *error.
-    static ChildProcess start(const QByteArray& program, const std::vector<QByteArray>& arguments,
+    // descriptors exactly those given. On failure returns an object that is not valid, with the reason in *error,
+    // where name says what was to run ("Ghostscript").
+    static ChildProcess start(const QString& name, const QByteArray& program, const std::vector<QByteArray>& arguments,
                               const std::vector<QByteArray>& environment, const std::vector<Descriptor>& descriptors,
                               QString* error);
 

@@ -26,11 +26,6 @@ using Clock = std::chrono::steady_clock;
 // Nothing is sent to a process before it has said so.
 constexpr std::chrono::seconds GreetingLimit(10);
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 int pollTimeout(Clock::time_point deadline)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -62,6 +57,12 @@ std::vector<QByteArray> ghostscriptEnvironment()
     }
     variables.push_back(QByteArray("TMPDIR=") + ScratchFolderName);
     return variables;
+}
+
+// The build that a process must say it belongs to.
+QByteArray expectedBuildId(const GhostscriptSettings& settings)
+{
+    return settings.buildId.isEmpty() ? QByteArray(BuildId) : settings.buildId;
 }
 
 // How the process ended without an answer, when not by a signal.
@@ -136,7 +137,7 @@ void GhostscriptProcess::RunWatch::readUntilTheEnd()
         const int ready = ::poll(watched, m_channelOpen ? 2 : 1, pollTimeout(waitUntil));
         if (ready < 0 && errno != EINTR) {
             // Nothing left to wait with: the run cannot be seen to its end.
-            m_error = QStringLiteral("Cannot wait for Ghostscript's process: %1").arg(systemError(errno));
+            m_error = QStringLiteral("Cannot wait for Ghostscript's process: %1").arg(qt_error_string(errno));
             kill();
             m_ended = m_child.waitForEnd(ChildProcess::KilledChildEndLimit);
             return;
@@ -265,12 +266,13 @@ bool GhostscriptProcess::spawn(const GhostscriptSettings& settings, GhostscriptO
     }
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
-        outcome.error = QStringLiteral("Cannot make a channel to Ghostscript: %1").arg(systemError(errno));
+        outcome.error = QStringLiteral("Cannot make a channel to Ghostscript: %1").arg(qt_error_string(errno));
         return false;
     }
     const QByteArray program = settings.program.isEmpty() ? ownGhostscriptProgram() : settings.program;
     m_child = ChildProcess::start(
-        program, {program, QByteArray::number(::getpid()), QByteArray(m_scratch.name())}, ghostscriptEnvironment(),
+        QStringLiteral("Ghostscript"), program, {program, QByteArray::number(::getpid()), QByteArray(m_scratch.name())},
+        ghostscriptEnvironment(),
         {{sockets[1], ChannelFd}, {m_scratch.folder(), ScratchFd}, {m_scratch.temporaryFolder(), TemporaryFd}},
         &outcome.error);
     ::close(sockets[1]);
@@ -296,7 +298,7 @@ bool GhostscriptProcess::awaitGreeting(const GhostscriptSettings& settings, Ghos
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
-            outcome.error = QStringLiteral("Cannot wait for Ghostscript's process: %1").arg(systemError(errno));
+            outcome.error = QStringLiteral("Cannot wait for Ghostscript's process: %1").arg(qt_error_string(errno));
             return false;
         }
         if (ready == 0) {
@@ -327,8 +329,8 @@ bool GhostscriptProcess::awaitGreeting(const GhostscriptSettings& settings, Ghos
             return false;
         }
     }
-    const QByteArray expected = settings.buildId.isEmpty() ? QByteArray(BuildId) : settings.buildId;
-    if (!m_reader.broken() && type == HelloFrame && payload == expected.toStdString() && !m_reader.hasPending())
+    if (!m_reader.broken() && type == HelloFrame && payload == expectedBuildId(settings).toStdString() &&
+        !m_reader.hasPending())
         return true;
     outcome.error = describeGreetingFailure(settings, type, payload);
     return false;
@@ -339,10 +341,9 @@ QString GhostscriptProcess::describeGreetingFailure(const GhostscriptSettings& s
 {
     if (m_reader.broken() || type != HelloFrame)
         return QStringLiteral("Ghostscript's process did not start: what it sent first was not its greeting");
-    const QByteArray expected = settings.buildId.isEmpty() ? QByteArray(BuildId) : settings.buildId;
     return QStringLiteral("Ghostscript's process belongs to another build of the program (%1, not %2); the "
                           "program's folder may have been replaced while it runs")
-        .arg(QString::fromStdString(payload).left(64), QString::fromLatin1(expected));
+        .arg(QString::fromStdString(payload).left(64), QString::fromLatin1(expectedBuildId(settings)));
 }
 
 GhostscriptOutcome GhostscriptProcess::finish(const GhostscriptSettings& settings, const Result& result, bool stopped)
